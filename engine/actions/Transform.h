@@ -1,0 +1,86 @@
+#pragma once
+#include <memory>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vec2.h"
+
+namespace eng {
+
+// Moves to a point.
+class MoveTo : public TimedAction {
+public:
+    MoveTo(double d, Vec2 to) : TimedAction(d), to_(to) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    Vec2 from_, to_;
+};
+
+// Moves by an offset. Applied as increments, so overlapping relative moves add up and a
+// move there and back ends exactly where it began.
+class MoveBy : public TimedAction {
+public:
+    MoveBy(double d, Vec2 delta) : TimedAction(d), delta_(delta) {}
+    void start(Node* target) override { TimedAction::start(target); last_ = 0; }
+    void update(double p) override;
+private:
+    Vec2 delta_;
+    double last_ = 0;
+};
+
+class ScaleTo : public TimedAction {
+public:
+    ScaleTo(double d, float s) : ScaleTo(d, s, s) {}
+    ScaleTo(double d, float sx, float sy) : TimedAction(d), toX_(sx), toY_(sy) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    float fromX_ = 1, fromY_ = 1, toX_, toY_;
+};
+
+// Turns by an angle in degrees (positive clockwise).
+class RotateBy : public TimedAction {
+public:
+    RotateBy(double d, float degrees) : TimedAction(d), by_(degrees) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    float from_ = 0, by_;
+};
+
+class RotateTo : public TimedAction {
+public:
+    RotateTo(double d, float degrees) : TimedAction(d), to_(degrees) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    float from_ = 0, to_;
+};
+
+class FadeTo : public TimedAction {
+public:
+    FadeTo(double d, std::uint8_t opacity) : TimedAction(d), to_(opacity) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    std::uint8_t from_ = 255, to_;
+};
+
+class TintTo : public TimedAction {
+public:
+    TintTo(double d, Color3 color) : TimedAction(d), to_(color) {}
+    void start(Node* target) override;
+    void update(double p) override;
+private:
+    Color3 from_, to_;
+};
+
+// Does nothing for a while.
+class Wait : public TimedAction {
+public:
+    explicit Wait(double d) : TimedAction(d) {}
+    void update(double) override {}
+};
+
+}  // namespace eng

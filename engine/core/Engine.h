@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+#include "engine/files/FileLookup.h"
+#include "engine/input/InputRouter.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SceneController.h"
+#include "engine/services/AudioOut.h"
+#include "engine/services/HostBridge.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/util/Log.h"
+#include "engine/util/MainThreadQueue.h"
+#include "engine/util/Random.h"
+#include "engine/util/Trace.h"
+
+namespace eng {
+
+// The process-wide context the game runs in: one per process (tests make their own). It is
+// the only way code reaches the engine's services; `current()` is the one most recently made.
+// Back-ends are plugged in by the program (desktop or headless); until then recording or
+// in-memory stand-ins serve.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] static Engine* current();
+
+    Log log;
+    Trace trace;
+    Random random;
+    MainThreadQueue mainThread;
+    FileLookup files;
+    TextureCache textures;
+    HostBridge host;
+    SceneController scenes;
+    std::unique_ptr<InputRouter> input;
+
+    [[nodiscard]] AudioOut& audio() { return *audio_; }
+    [[nodiscard]] SettingsStore& settings() { return *settings_; }
+    [[nodiscard]] HttpClient& http() { return *http_; }
+    void setAudio(std::unique_ptr<AudioOut> a);
+    void setSettings(std::unique_ptr<SettingsStore> s);
+    void setHttp(std::unique_ptr<HttpClient> h);
+    void setImageSource(std::unique_ptr<ImageSource> source);
+
+    // One frame of the game: work handed over by other threads, then the scenes.
+    void tick(float dt);
+
+private:
+    std::unique_ptr<AudioOut> audio_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<ImageSource> images_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#include "engine/files/FileLookup.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/util/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+
+void FileLookup::setRoot(fs::path root) {
+    root_ = std::move(root);
+    std::error_code ec;
+    canonicalRoot_ = fs::weakly_canonical(root_, ec);
+    if (ec) canonicalRoot_ = root_;
+}
+
+bool FileLookup::isSafeName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    const fs::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+bool FileLookup::insideRoot(const fs::path& p) const {
+    std::error_code ec;
+    const fs::path real = fs::canonical(p, ec);
+    if (ec) return false;
+    auto r = canonicalRoot_.begin();
+    auto q = real.begin();
+    for (; r != canonicalRoot_.end(); ++r, ++q) {
+        if (q == real.end() || *r != *q) return false;
+    }
+    return true;
+}
+
+std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
+    if (!isSafeName(name)) {
+        if (log_) log_->warning("refused asset name outside the asset root: \"" + name + "\"");
+        return std::nullopt;
+    }
+    std::vector<fs::path> candidates{root_ / name};
+    for (const auto& dir : searchPaths_) candidates.push_back(root_ / dir / name);
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (!fs::is_regular_file(c, ec)) continue;
+        if (!insideRoot(c)) {
+            if (log_) log_->warning("refused asset that leads outside the asset root: \"" + name + "\"");
+            return std::nullopt;
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FileLookup::readText(const std::string& name) const {
+    const auto path = resolve(name);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/files/FileLookup.h"
+#include "engine/render/ImageSource.h"
+#include "engine/util/Log.h"
+
+namespace eng {
+
+TexturePtr TextureCache::get(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    TexturePtr tex;
+    std::string why = "missing picture";
+    if (files_ && source_) {
+        if (const auto path = files_->resolve(name)) {
+            tex = source_->load(name, path->string());
+            if (!tex) why = "undecodable picture";
+        }
+    }
+    if (!tex) {
+        if (log_ && reported_.insert(name).second) log_->warning(why + " \"" + name + "\"");
+        return nullptr;
+    }
+    textures_.emplace(name, tex);
+    return tex;
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+class FileLookup;
+class ImageSource;
+class Log;
+
+// Pictures by asset name, loaded once and shared. Dropping the cache keeps alive every
+// texture that a node still shows.
+class TextureCache {
+public:
+    void setSource(ImageSource* source) { source_ = source; }
+    void setFiles(const FileLookup* files) { files_ = files; }
+    void setLog(Log* log) { log_ = log; }
+
+    // Null for a missing or undecodable picture (logged once per name).
+    [[nodiscard]] TexturePtr get(const std::string& name);
+    void removeAll() { textures_.clear(); }
+    [[nodiscard]] std::size_t size() const { return textures_.size(); }
+
+private:
+    ImageSource* source_ = nullptr;
+    const FileLookup* files_ = nullptr;
+    Log* log_ = nullptr;
+    std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_set<std::string> reported_;
+};
+
+}  // namespace eng

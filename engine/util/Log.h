@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdarg>
+#include <string>
+
+namespace eng {
+
+class Trace;
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+// Debug lines of the engine and the game: to stderr from the chosen level up, and every line to the trace.
+class Log {
+public:
+    void setLevel(LogLevel level) { level_ = level; }
+    [[nodiscard]] LogLevel level() const { return level_; }
+    void setTrace(Trace* trace) { trace_ = trace; }
+
+    void write(LogLevel level, const std::string& tag, const std::string& text);
+    void debug(const std::string& text) { write(LogLevel::Debug, "game", text); }
+    void info(const std::string& text) { write(LogLevel::Info, "engine", text); }
+    void warning(const std::string& text) { write(LogLevel::Warning, "engine", text); }
+    void error(const std::string& text) { write(LogLevel::Error, "engine", text); }
+    // printf-style debug line, as the game's fixed log texts are written.
+    void debugf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    [[nodiscard]] int linesWritten() const { return lines_; }
+
+private:
+    LogLevel level_ = LogLevel::Warning;
+    Trace* trace_ = nullptr;
+    int lines_ = 0;
+};
+
+}  // namespace eng

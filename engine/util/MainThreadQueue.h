@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace eng {
+
+// Work handed over by other threads, run on the main thread at the start of the next frame.
+class MainThreadQueue {
+public:
+    void post(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(work));
+    }
+    // Runs everything posted so far; work posted while running waits for the next call.
+    void runPending() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(pending_);
+        }
+        for (auto& w : batch) w();
+    }
+    [[nodiscard]] bool empty() const {
+        std::lock_guard lock(mutex_);
+        return pending_.empty();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace eng

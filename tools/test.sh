@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer build and runs every test.
+# Without a display it runs the tests under a virtual X server that it starts and stops itself.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./tools/setup.sh
+cmake --preset test >/dev/null
+cmake --build --preset test
+jobs="$(nproc)"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset test -j "$jobs"
+fi
+exec ctest --preset test -j "$jobs"
