@@ -25,7 +25,7 @@ private:
 };
 }  // namespace
 
-Engine::Engine() : input(std::make_unique<InputRouter>()) {
+Engine::Engine() : input(std::make_unique<InputRouter>(&scenes)) {
     previous_ = g_current;
     g_current = this;
     trace.setTimeSource([this] { return scenes.time(); });
