@@ -68,7 +68,7 @@ void Sequence::update(double p) {
     double local = 1.0;
     if (steps_[ki]->duration() > 0) {
         local = (t - startT) / steps_[ki]->duration();
-        if (p >= 1.0) local = 1.0;
+        if (p == 1.0) local = 1.0;  // exactly the end; beyond it an easing overshoots
         // Only the first and last step may see progress outside [0, 1] (overshooting easings).
         if (k > 0 && local < 0) local = 0;
         if (k < n - 1 && local > 1) local = 1;
@@ -132,20 +132,27 @@ void Repeat::update(double p) {
     if (!inner_ || times_ == 0) return;
     const double d = inner_->duration();
     if (d <= 0) {
-        // An empty inner action runs once; repeating nothing billions of times changes nothing.
-        if (done_ == 0 && p >= 1.0) {
-            done_ = 1;
+        // A zero-length inner action runs all its times at once, up to a bound: repeating an
+        // empty animation billions of times changes nothing but would stall the frame.
+        constexpr std::uint64_t kMaxInstantRuns = 1000;
+        if (p < 1.0) return;
+        const std::uint64_t runs = std::min<std::uint64_t>(times_, kMaxInstantRuns);
+        while (done_ < runs) {
+            if (done_ > 0) inner_->start(target_);
             inner_->update(1.0);
+            ++done_;
+            if (stopped()) return;
         }
         return;
     }
     const double t = std::max(0.0, p) * duration();
-    auto cycle = static_cast<std::uint64_t>(std::floor(t / d + kTimeEpsilon));
+    auto cycle = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::floor(t / d + kTimeEpsilon)), times_);
     if (p >= 1.0) cycle = times_;
-    if (cycle > done_) {
+    // Finish every cycle passed since the last step, each with its own callbacks.
+    while (cycle > done_) {
         inner_->update(1.0);
         if (stopped()) return;
-        done_ = std::min<std::uint64_t>(cycle, times_);
+        ++done_;
         if (done_ >= times_) return;
         inner_->start(target_);
     }

@@ -39,7 +39,8 @@ double exponentialInOut(double t) {
 }
 
 double circleInOut(double t) {
-    t *= 2;
+    // Outside 0..1 the circle has no value; hold the ends.
+    t = std::clamp(t, 0.0, 1.0) * 2;
     if (t < 1) return -0.5 * (std::sqrt(1 - t * t) - 1);
     t -= 2;
     return 0.5 * (std::sqrt(std::max(0.0, 1 - t * t)) + 1);

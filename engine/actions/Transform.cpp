@@ -20,11 +20,18 @@ void MoveTo::update(double p) {
     target_->setPosition(lerp(from_.x, to_.x, p), lerp(from_.y, to_.y, p));
 }
 
+void MoveBy::start(Node* target) {
+    TimedAction::start(target);
+    previous_ = target->position();
+    startX_ = previous_.x;
+    startY_ = previous_.y;
+}
 void MoveBy::update(double p) {
-    const double step = p - last_;
-    last_ = p;
-    const Vec2 at = target_->position();
-    target_->setPosition(static_cast<float>(at.x + delta_.x * step), static_cast<float>(at.y + delta_.y * step));
+    const Vec2 now = target_->position();
+    startX_ += static_cast<double>(now.x) - previous_.x;
+    startY_ += static_cast<double>(now.y) - previous_.y;
+    previous_ = {static_cast<float>(startX_ + delta_.x * p), static_cast<float>(startY_ + delta_.y * p)};
+    target_->setPosition(previous_);
 }
 
 void ScaleTo::start(Node* target) {

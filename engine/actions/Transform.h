@@ -17,16 +17,18 @@ private:
     Vec2 from_, to_;
 };
 
-// Moves by an offset. Applied as increments, so overlapping relative moves add up and a
-// move there and back ends exactly where it began.
+// Moves by an offset. Whatever else moves the node meanwhile (another relative move, a direct
+// set) shifts the start point along, so overlapping relative moves add up; the end point is
+// start + offset exactly, so a move there and back never drifts.
 class MoveBy : public TimedAction {
 public:
     MoveBy(double d, Vec2 delta) : TimedAction(d), delta_(delta) {}
-    void start(Node* target) override { TimedAction::start(target); last_ = 0; }
+    void start(Node* target) override;
     void update(double p) override;
 private:
     Vec2 delta_;
-    double last_ = 0;
+    double startX_ = 0, startY_ = 0;
+    Vec2 previous_;
 };
 
 class ScaleTo : public TimedAction {

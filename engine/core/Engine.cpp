@@ -45,6 +45,8 @@ Engine::Engine() : input(std::make_unique<InputRouter>(&scenes)) {
 }
 
 Engine::~Engine() {
+    // Scenes leave while input, audio and the other services still exist.
+    scenes.shutdown();
     if (g_current == this) g_current = previous_;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/actions/Action.h"
@@ -88,7 +89,10 @@ const std::vector<NodePtr>& Node::children() const {
 void Node::setLocalZ(int z) {
     if (z == localZ_) return;
     localZ_ = z;
-    if (parent_) parent_->childrenDirty_ = true;
+    if (parent_) {
+        arrival_ = parent_->nextArrival_++;
+        parent_->childrenDirty_ = true;
+    }
 }
 
 Node* Node::childByName(const std::string& name) const {
@@ -315,28 +319,44 @@ void Node::advanceSelf(float dt) {
         std::erase_if(actions_, [](const ActionPtr& a) { return a->stopped(); });
     }
     if (!timers_.empty()) {
+        constexpr double eps = TimedAction::kTimeEpsilon;
+        // More calls than this in one frame are dropped rather than let a tiny interval stall it.
+        constexpr int kMaxCallsPerFrame = 64;
         const auto ticking = timers_;
         for (const auto& t : ticking) {
             if (t->cancelled) continue;
             t->elapsed += dt;
             if (!t->started) {
-                if (t->elapsed < t->delay - static_cast<float>(TimedAction::kTimeEpsilon)) continue;
+                const double first = t->delay > 0 ? t->delay : t->interval;
+                if (t->elapsed < first - eps) continue;
                 t->started = true;
-                t->elapsed -= t->delay;
+                const double since = t->elapsed;
+                t->elapsed = t->interval > 0 ? t->elapsed - first : 0.0;
+                t->fn(static_cast<float>(since));
+                if (t->repeatsLeft == 0) t->cancelled = true;
+                if (t->interval <= 0) continue;  // every-frame timers: once per frame
+            } else if (t->interval <= 0) {
+                if (t->repeatsLeft > 0) --t->repeatsLeft;
+                t->elapsed = 0;
                 t->fn(dt);
                 if (t->repeatsLeft == 0) t->cancelled = true;
                 continue;
             }
-            if (t->elapsed >= t->interval - static_cast<float>(TimedAction::kTimeEpsilon)) {
-                const float since = t->elapsed;
-                t->elapsed = t->interval > 0 ? t->elapsed - t->interval : 0;
+            for (int calls = 0; !t->cancelled && t->elapsed >= t->interval - eps; ++calls) {
+                if (calls == kMaxCallsPerFrame) {
+                    t->elapsed = std::fmod(t->elapsed, t->interval);
+                    break;
+                }
+                const double since = t->elapsed;
+                t->elapsed -= t->interval;
                 if (t->repeatsLeft > 0) --t->repeatsLeft;
-                t->fn(since);
+                t->fn(static_cast<float>(since));
                 if (t->repeatsLeft == 0) t->cancelled = true;
             }
         }
         std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
     }
+    onFrame(dt);
 }
 
 void Node::advanceTree(float dt) {

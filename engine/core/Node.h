@@ -62,6 +62,7 @@ public:
     [[nodiscard]] int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     [[nodiscard]] int localZ() const { return localZ_; }
+    // A node whose z changes comes after the siblings that already have the new z.
     void setLocalZ(int z);
     [[nodiscard]] float globalZ() const { return globalZ_; }
     void setGlobalZ(float z) { globalZ_ = z; }
@@ -131,12 +132,16 @@ public:
     // ---- timers ----
     using TimerFn = std::function<void(float dt)>;
     // Calls fn every `interval` seconds (0: every frame), `repeat` extra times after the first
-    // (-1: forever), after `delay`. A timer with the same key replaces the older one.
+    // (-1: forever). The first call comes after `delay` when it is positive, else after one
+    // interval. fn gets the time since its previous call. A timer with the same key replaces
+    // the older one.
     void schedule(const std::string& key, TimerFn fn, float interval = 0.0f, int repeat = -1, float delay = 0.0f);
     void scheduleOnce(const std::string& key, TimerFn fn, float delay) { schedule(key, std::move(fn), 0.0f, 0, delay); }
     void unschedule(const std::string& key);
     void unscheduleAll();
     [[nodiscard]] bool isScheduled(const std::string& key) const;
+    // Stops every action and timer of this node and of its whole subtree.
+    void cleanup() { stopEverything(); }
 
     // Steps this node's actions and timers, then its children's, by dt seconds.
     void advanceTree(float dt);
@@ -146,16 +151,19 @@ public:
 protected:
     // Draws this node alone; `world` is its node-to-world transform.
     virtual void draw(DrawList&, const Affine& /*world*/, const DrawState& /*state*/) {}
+    // Per-frame work of the node itself (simulations, inertia), after its actions and timers;
+    // called only while the node is in the running scene.
+    virtual void onFrame(float /*dt*/) {}
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
     struct Timer {
         std::string key;
         TimerFn fn;
-        float interval;
+        double interval;
         int repeatsLeft;  // -1: forever
-        float delay;
-        float elapsed = 0.0f;
+        double delay;
+        double elapsed = 0.0;  // double: float sums slip a frame within minutes
         bool started = false;
         bool cancelled = false;
     };

@@ -54,8 +54,10 @@ struct ContactListener {
 // Delivers input to listeners. Listeners bound to a node are asked in draw order, front
 // first ("scene-graph priority"), are paused while their node is not in a running scene, and
 // go away with their node. Listeners with a fixed priority are asked by ascending priority
-// (negative before the scene-graph ones, positive after). Nothing is delivered while the scene
-// controller runs a transition. Every operation is safe from inside a listener.
+// (negative before the scene-graph ones, zero and positive after; ties in the order of
+// registration). Nothing is delivered while the scene controller runs a transition; a touch
+// claimed before one is cancelled at its next event. Every operation is safe from inside a
+// listener.
 class InputRouter {
 public:
     explicit InputRouter(SceneController* scenes = nullptr) : scenes_(scenes) {}
@@ -66,7 +68,11 @@ public:
     void addKeyListener(std::shared_ptr<KeyListener> l, Node* node);
     void addAccelerationListener(std::shared_ptr<AccelerationListener> l, Node* node);
     void addContactListener(std::shared_ptr<ContactListener> l, Node* node);
+    // A key listener asked by ascending priority like the fixed-priority touch listeners; it
+    // is not bound to a node and stays until removed (or until every listener is removed).
+    void addKeyListenerWithPriority(std::shared_ptr<KeyListener> l, int priority);
     void removeTouchListener(const TouchListener* l);
+    void removeKeyListener(const KeyListener* l);
     // Removes every listener of every kind; safe during dispatch.
     void removeAllListeners();
 
@@ -83,7 +89,10 @@ public:
     void keyReleased(int code);
     void acceleration(float x, float y, float z, double time);
 
+    // Live listeners of every kind (those of nodes that are gone no longer count).
     [[nodiscard]] std::size_t listenerCount() const;
+    // Touches that went down and are claimed by at least one listener.
+    [[nodiscard]] std::size_t claimedTouchCount() const;
 
 private:
     struct Entry;

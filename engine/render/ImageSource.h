@@ -13,6 +13,11 @@ public:
     virtual ~ImageSource() = default;
     // Returns null for a file that cannot be read or decoded.
     [[nodiscard]] virtual TexturePtr load(const std::string& name, const std::string& path) = 0;
+    // Decodes a picture held in memory (PNG bytes, e.g. embedded in a particle file) under the
+    // given name; null when the bytes cannot be decoded or the source cannot decode from memory.
+    [[nodiscard]] virtual TexturePtr loadBytes(const std::string& /*name*/, const std::string& /*bytes*/) {
+        return nullptr;
+    }
 };
 
 }  // namespace eng

@@ -24,4 +24,12 @@ TexturePtr TextureCache::get(const std::string& name) {
     return tex;
 }
 
+TexturePtr TextureCache::fromBytes(const std::string& name, const std::string& bytes) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    TexturePtr tex = source_ ? source_->loadBytes(name, bytes) : nullptr;
+    if (!tex) return nullptr;
+    textures_.emplace(name, tex);
+    return tex;
+}
+
 }  // namespace eng

@@ -21,6 +21,9 @@ public:
 
     // Null for a missing or undecodable picture (logged once per name).
     [[nodiscard]] TexturePtr get(const std::string& name);
+    // A picture decoded from PNG bytes held in memory, cached under `name` like a file.
+    // Null when no image source is set or it cannot decode the bytes (the caller reports it).
+    [[nodiscard]] TexturePtr fromBytes(const std::string& name, const std::string& bytes);
     void removeAll() { textures_.clear(); }
     [[nodiscard]] std::size_t size() const { return textures_.size(); }
 

@@ -20,10 +20,18 @@ std::string sceneName(const Node* scene) {
 
 SceneController::SceneController() = default;
 
-SceneController::~SceneController() {
+SceneController::~SceneController() { shutdown(); }
+
+void SceneController::shutdown() {
     // Leave scenes in order so that their exit hooks run while the controller still exists.
-    if (incoming_ && incoming_->isRunning()) incoming_->onExit();
-    if (running_ && running_->isRunning()) running_->onExit();
+    NodePtr in = std::move(incoming_);
+    NodePtr run = std::move(running_);
+    if (in && in->isRunning()) in->onExit();
+    if (run && run->isRunning()) run->onExit();
+    // Stopped actions and timers drop what their callbacks hold, so the scenes can go.
+    if (in) in->cleanup();
+    if (run) run->cleanup();
+    releasing_.reset();
 }
 
 void SceneController::runFirst(NodePtr scene) {
@@ -48,6 +56,8 @@ void SceneController::replace(NodePtr scene) {
     if (old) {
         old->onExitTransitionStart();
         old->onExit();
+        // Stopped actions and timers drop what their callbacks hold, so the scene can go.
+        old->cleanup();
         releasing_ = std::move(old);
     }
     running_->onEnter();
@@ -78,6 +88,7 @@ void SceneController::finishTransition() {
     incoming_.reset();
     if (old) {
         old->onExit();
+        old->cleanup();
         releasing_ = std::move(old);
     }
     running_->onEnterTransitionFinished();
@@ -93,7 +104,8 @@ void SceneController::tick(float dt) {
     const NodePtr b = incoming_;
     if (a) a->advanceTree(dt);
     if (b && b == incoming_) b->advanceTree(dt);
-    if (incoming_) {
+    // A fade asked for during this frame counts from the next one, so it lasts its full time.
+    if (incoming_ && incoming_ == b) {
         fadeElapsed_ += dt;
         if (fadeElapsed_ >= fadeDuration_ - 1e-6f) finishTransition();
     }

@@ -17,7 +17,9 @@ class Trace;
 //   t = 0    A.onExitTransitionStart(), B.onEnter()        (both scenes advance from here on)
 //   0..d/2   A is drawn under a rising black cover
 //   d/2..d   B is drawn under a falling cover
-//   t = d    A.onExit(), B.onEnterTransitionFinished(); A is released at the end of that frame
+//   t = d    A.onExit(), B.onEnterTransitionFinished(); A's actions and timers are stopped
+//            and A is released at the end of that frame
+// t counts from the request: a fade asked for during a frame starts with the next frame.
 // Input is not delivered while a fade runs.
 class SceneController {
 public:
@@ -69,6 +71,13 @@ public:
 
     [[nodiscard]] std::uint64_t frameCount() const { return frames_; }
 
+    // Whether the development statistics (frame time, draw calls) are shown.
+    void setStatisticsShown(bool shown) { statisticsShown_ = shown; }
+    [[nodiscard]] bool statisticsShown() const { return statisticsShown_; }
+
+    // Leaves and releases every scene (before the engine's services go away).
+    void shutdown();
+
     // Runs right after each tick (the script driver hooks here).
     void setAfterTick(std::function<void()> fn) { afterTick_ = std::move(fn); }
 
@@ -90,6 +99,7 @@ private:
     bool ended_ = false;
     int exitStatus_ = 0;
     std::uint64_t frames_ = 0;
+    bool statisticsShown_ = false;
     Trace* trace_ = nullptr;
     std::function<void()> afterTick_;
 };

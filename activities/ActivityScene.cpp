@@ -1,0 +1,179 @@
+#include "activities/ActivityScene.h"
+
+#include "app/Steps.h"
+#include "engine/content/Layout.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/content/Timeline.h"
+#include "engine/core/Engine.h"
+#include "engine/core/PhysicsWorld.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/Menu.h"
+#include "promotion/exitMenu.h"
+
+namespace {
+eng::Engine& engine() { return *eng::Engine::current(); }
+}  // namespace
+
+ActivityScene::ActivityScene(const ActivityFrameValues& v) : values(v) { setName(v.name); }
+
+void ActivityScene::setPhyWorld(eng::PhysicsWorld* physics) {
+    world = physics;
+    // A static box the size of the screen; no body ever moves, so it never collides.
+    const eng::Size visible = engine().scenes.visibleSize();
+    auto box = eng::Node::make();
+    box->setName("edgeBox");
+    box->setAnchor({0.5f, 0.5f});
+    box->setContentSize(visible);
+    box->setPosition(visible.width / 2, visible.height / 2);
+    addChild(box);
+    if (world) world->addEdgeBox({0, 0, visible.width, visible.height}, {}, 3);
+}
+
+void ActivityScene::registerTouchListener() {
+    auto touch = std::make_shared<eng::TouchListener>();
+    touch->swallows = true;
+    touch->onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
+    touch->onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
+    touch->onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
+    touch->onCancelled = [this](const eng::Touch& t) { onTouchCancelled(t); };
+    engine().input->addTouchListener(touch, this);
+}
+
+bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
+    if (!eng::Layer::init()) return false;
+    engine().textures.removeAll();
+    setPhyWorld(physics);
+    auto contact = std::make_shared<eng::ContactListener>();
+    contact->onContactBegin = [this] { return onContactBegin(); };
+    engine().input->addContactListener(contact, this);
+    engine().input->setAccelerometerEnabled(true);
+    auto accel = std::make_shared<eng::AccelerationListener>();
+    accel->onAcceleration = [this](float, float, float, double) { onAcceleration(); };
+    engine().input->addAccelerationListener(accel, this);
+    registerTouchListener();
+    addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
+    return true;
+}
+
+void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
+    if (makesHintHand()) {
+        auto hand = eng::Sprite::create("hand-XS.png");
+        hand->setPosition(values.hintPosition);
+        music.shakeNodeEase(hand.get(), 0, 5, 0.3f);
+        hand->setVisible(false);
+        hintHand = hand.get();
+        addChild(hand, values.hintZ, "hintHand");
+    }
+
+    auto popup = eng::layout::load("levelUp.csb");
+    popup->setPosition(480, 320);
+    popup->setAnchor({0.5f, 0.5f});
+    popup->setScale(0);
+    starPopup = popup.get();
+    addChild(popup, 10, "starPopup");
+    auto timeline = eng::layout::loadTimeline("levelUp.csb");
+    starTimeline = timeline.get();
+    starPopup->runAction(timeline);
+
+    auto burst = eng::ParticleSystem::create("particles/explosion.plist");
+    burst->setPosition(480, 320);
+    burst->stop();
+    explosion = burst.get();
+    addChild(burst, 5, "explosion");
+
+    if (addSceneParticles) addSceneParticles();
+
+    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
+    sparkle->setPosition(480, 320);
+    sparkle->stop();
+    tinyExplosion = sparkle.get();
+    addChild(sparkle, 6, "tinyExplosion");
+
+    loadMenuItemImage();
+    music.playEffect(values.startSound, false);
+}
+
+std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string& picture, eng::Vec2 position,
+                                                              const std::string& name) {
+    auto item = eng::MenuImageItem::create(picture, picture, [this](eng::MenuItem* sender) { eventHandler(sender); });
+    item->setPosition(position);
+    item->setName(name);
+    return item;
+}
+
+void ActivityScene::loadMenuItemImage() {
+    std::vector<eng::MenuItemPtr> items;
+    auto back = makeButton("back.png", values.backPosition, "backButton");
+    backButton = back.get();
+    items.push_back(back);
+    if (nextScene()) {
+        auto next = makeButton(forwardPicture(), values.nextPosition, forwardName());
+        nextButton = next.get();
+        items.push_back(next);
+    }
+    auto sound = music.getSoundButton(values.soundPosition);
+    sound->setName("soundItem");
+    music.soundItem = sound.get();
+    items.push_back(sound);
+    for (auto& extra : extraButtons()) items.push_back(extra);
+
+    auto menu = eng::Menu::create(items);
+    menu->setName("buttonMenu");
+    menu->setPosition(0, 0);
+    buttonMenu = menu.get();
+    addChild(menu, values.menuZ);
+
+    music.loadInterAd(this, menuForAd());
+}
+
+void ActivityScene::goTo(SceneFactory target) {
+    engine().input->removeAllListeners();
+    music.runWithInterScene(target());
+}
+
+void ActivityScene::eventHandler(eng::MenuItem* sender) {
+    stopAllActions();
+    music.stopAllEffect();
+    music.playEffect("sounds/selection.mp3", false);
+    if (sender && sender == backButton) {
+        backButton->setEnabled(false);
+        goTo(previousScene());
+    } else if (sender && sender == nextButton) {
+        nextButton->setEnabled(false);
+        goTo(nextScene());
+    }
+}
+
+bool ActivityScene::onTouchBegan(const eng::Touch& touch) {
+    const eng::Vec2 at = convertToNode(touch.location);
+    tinyExplosion->setPosition(at);
+    tinyExplosion->restart();
+    return sceneTouchBegan(at);
+}
+
+void ActivityScene::onTouchMoved(const eng::Touch& touch) {
+    const eng::Vec2 at = convertToNode(touch.location);
+    tinyExplosion->setPosition(at);
+    sceneTouchMoved(at);
+}
+
+void ActivityScene::onTouchEnded(const eng::Touch& touch) {
+    tinyExplosion->stop();
+    sceneTouchEnded(convertToNode(touch.location));
+}
+
+void ActivityScene::showStarPopup(const char* sound) {
+    music.playEffect(sound, false);
+    starPopup->setScale(1);
+    starTimeline->play("starAnimation", false);
+}
+
+void ActivityScene::hideStarPopup(float swayDx) { hideStarPopup(values.endSound, swayDx); }
+
+void ActivityScene::hideStarPopup(const char* sound, float swayDx) {
+    if (sound && *sound) music.playEffect(sound, false);
+    starPopup->setScale(0);
+    if (nextButton) music.shakeNodeEase(nextButton, swayDx, 0, 0.3f);
+}

@@ -1,0 +1,166 @@
+#include "app/Music.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "app/SettingsKeys.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/FrameAnimation.h"
+#include "engine/actions/Transform.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/Menu.h"
+
+namespace {
+
+eng::Engine& engine() { return *eng::Engine::current(); }
+
+constexpr float kFadeSeconds = 0.5f;
+constexpr eng::Vec2 kDesignSize{960.0f, 640.0f};
+
+template <class T, class... A>
+eng::TimedActionPtr act(A&&... a) {
+    return std::make_shared<T>(std::forward<A>(a)...);
+}
+
+eng::TimedActionPtr sequence(std::vector<eng::TimedActionPtr> steps) {
+    return std::make_shared<eng::Sequence>(std::move(steps));
+}
+
+}  // namespace
+
+Music::Music() {
+    settings = &engine().settings();
+    soundOn = settings->getBool(std::string(keys::soundState.name), true);
+    engine().audio().setMusicVolume(soundOn ? 1.0f : 0.0f);
+}
+
+Music::~Music() = default;
+
+void Music::playbackGroundMusic(const std::string& path) {
+    engine().log.debugf("sound is on?? %d", soundOn ? 1 : 0);
+    if (soundOn) engine().audio().playMusic(path, true);
+}
+
+int Music::playEffect(const std::string& path, bool loop) {
+    return engine().audio().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+}
+
+void Music::stopAllEffect() { engine().audio().stopAllEffects(); }
+
+std::shared_ptr<eng::MenuImageItem> Music::getSoundButton(eng::Vec2 position) {
+    const char* picture = soundOn ? "btn-sounfOn.png" : "btn-soundOff.png";
+    auto item = eng::MenuImageItem::create(picture, picture, [this](eng::MenuItem* sender) { menuSoundCallback(sender); });
+    item->setPosition(position);
+    return item;
+}
+
+void Music::menuSoundCallback(eng::Node* sender) {
+    if (sender && sender == soundItem) toggleSound();
+}
+
+void Music::toggleSound() {
+    if (!soundItem) return;
+    const bool gate = settings->getBool(std::string(keys::touchState.name), true);
+    soundItem->runAction(sequence({eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 0.8f)),
+                                   eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 1.0f))}));
+    engine().log.debugf("is touch :: %d", gate ? 1 : 0);
+    if (!gate) return;
+    const char* picture;
+    if (soundOn) {
+        settings->setBool(std::string(keys::soundState.name), false);
+        soundOn = false;
+        engine().audio().setMusicVolume(0.0f);
+        engine().log.debug("sound off call");
+        picture = "soundOff.png";
+    } else {
+        settings->setBool(std::string(keys::soundState.name), true);
+        soundOn = true;
+        engine().audio().setMusicVolume(1.0f);
+        engine().log.debug("sound on call");
+        engine().log.debugf("sound is on?? %d", 1);
+        engine().audio().playMusic("bg.mp3", true);
+        picture = "soundOn.png";
+    }
+    soundItem->setNormalImage(eng::Sprite::create(picture));
+    soundItem->setSelectedImage(eng::Sprite::create(picture));
+}
+
+void Music::runWithInterScene(eng::NodePtr scene) {
+    engine().scenes.replaceWithFade(std::move(scene), kFadeSeconds, eng::Color3::black());
+}
+
+void Music::runScene(eng::NodePtr scene) {
+    engine().scenes.replaceWithFade(std::move(scene), kFadeSeconds, eng::Color3::black());
+}
+
+void Music::scaleUpDown(eng::Node* node, float t, float s1, float s2) {
+    if (!node) return;
+    node->runAction(std::make_shared<eng::RepeatForever>(eng::Eased::bounceInOut(
+        sequence({act<eng::Wait>(t), act<eng::ScaleTo>(t, s1), act<eng::Wait>(t), act<eng::ScaleTo>(t, s2)}))));
+}
+
+void Music::shakeNodeEase(eng::Node* node, float dx, float dy, float t) {
+    if (!node) return;
+    node->runAction(std::make_shared<eng::RepeatForever>(eng::Eased::exponentialInOut(
+        sequence({act<eng::MoveBy>(t, eng::Vec2{dx, dy}), act<eng::MoveBy>(t, eng::Vec2{-dx, -dy})}))));
+}
+
+void Music::eyeBlink(eng::Node* node, float t) {
+    if (!node) return;
+    node->runAction(std::make_shared<eng::RepeatForever>(sequence(
+        {act<eng::FadeTo>(0.05, 255), act<eng::Wait>(t), act<eng::FadeTo>(0.05, 0), act<eng::Wait>(5.0)})));
+}
+
+void Music::reSetNode(eng::Node* node) {
+    if (!node) return;
+    node->stopAllActions();
+    // The instant tint to white takes effect at once.
+    node->setColor(eng::Color3::white());
+    node->setScale(1.0f);
+}
+
+void Music::playAnimation(eng::Node* node, int count, const std::string& prefix, float delay, int times, bool reverse) {
+    if (!node) return;
+    std::vector<std::string> files;
+    auto name = [&](int n) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", n);
+        return prefix + buf + ".png";
+    };
+    if (reverse) {
+        for (int n = count - 1; n >= 0; --n) files.push_back(name(n));
+    } else {
+        for (int n = 1; n <= count - 1; ++n) files.push_back(name(n));
+    }
+    auto animation = eng::FrameAnimation::fromFiles(files, delay, 1);
+    node->runAction(std::make_shared<eng::Repeat>(animation, static_cast<std::uint32_t>(times)));
+}
+
+void Music::iMover(float r, eng::Node* node, eng::Vec2 rest, eng::Vec2 target) {
+    if (!node) return;
+    node->stopAllActions();
+    const eng::Vec2 w = node->convertToWorld(node->position());
+    engine().log.debugf("eye position  = %f,%f", static_cast<double>(w.x), static_cast<double>(w.y));
+    int quadrant = 0;
+    if (target.x > w.x && target.y > w.y) quadrant = 1;
+    else if (target.x < w.x && target.y > w.y) quadrant = 2;
+    else if (target.x < w.x && target.y < w.y) quadrant = 3;
+    else if (target.x > w.x && target.y < w.y) quadrant = 4;
+    eng::Vec2 next = w;
+    if (quadrant != 0) {
+        const float dx = kDesignSize.x - w.x;
+        const float dy = kDesignSize.y - w.y;
+        // On the right or top edge the divisor is zero: the pupil stays at rest.
+        if (dx == 0.0f || dy == 0.0f) {
+            next = rest;
+        } else {
+            next = {rest.x + r * (target.x - w.x) / dx, rest.y + r * (target.y - w.y) / dy};
+        }
+    }
+    node->setPosition(next);
+    engine().log.debugf("%d", quadrant);
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Draws every picture of the game into the asset pack.
+
+Usage: build.py --out PACK --cache CACHE [--only SUBSTRING] [--no-sheet]
+
+Each picture is written as SVG text by the modules beside this file, rasterised with rsvg-convert
+in parallel and cached by the hash of its SVG text, so a rebuild redoes only changed pictures.
+A contact sheet and a few mock screens are written next to the pack (PACK/../pictures-*.png) to
+check the look and the placements; they are not part of the pack.
+"""
+import argparse
+import hashlib
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import threading
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import registry  # noqa: E402
+
+RENDER_VERSION = "1"
+
+
+def render_one(job):
+    name, w, h, svg, cache = job
+    key = hashlib.sha256(f"{RENDER_VERSION}|{w}x{h}|{svg}".encode()).hexdigest()[:32]
+    target = cache / f"{key}.png"
+    if target.exists():
+        return name, target, False, None
+    tmp = cache / f"{key}.{os.getpid()}.{threading.get_ident()}.tmp.png"
+    r = subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png", "-o", str(tmp)],
+                       input=svg.encode(), capture_output=True)
+    if r.returncode != 0 or not tmp.exists():
+        return name, None, False, r.stderr.decode(errors="replace")[:400]
+    os.replace(tmp, target)
+    return name, target, True, None
+
+
+def install(src, dst):
+    """Copies a cached picture into the pack unless the same file is already there."""
+    dst.parent.mkdir(parents=True, exist_ok=True)
+    try:
+        if dst.stat().st_size == src.stat().st_size and dst.read_bytes() == src.read_bytes():
+            return
+    except FileNotFoundError:
+        pass
+    shutil.copyfile(src, dst)
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--cache", required=True)
+    ap.add_argument("--only", default="", help="build only pictures whose name contains this text")
+    ap.add_argument("--no-sheet", action="store_true", help="skip the contact sheet and mock screens")
+    args = ap.parse_args()
+    out = pathlib.Path(args.out).resolve()
+    cache = pathlib.Path(args.cache).resolve()
+    cache.mkdir(parents=True, exist_ok=True)
+
+    pics = registry.collect()
+    problems = registry.check(pics)
+    for p in problems:
+        print(f"pictures: warning: {p}")
+    jobs = [(n, p.w, p.h, p.svg, cache) for n, p in sorted(pics.items()) if args.only in n]
+    built = 0
+    failed = []
+    workers = max(2, os.cpu_count() or 2)
+    with ThreadPoolExecutor(max_workers=workers) as pool:
+        for name, src, fresh, err in pool.map(render_one, jobs):
+            if src is None:
+                failed.append(name)
+                sys.stderr.write(f"pictures: cannot render {name}: {err}\n")
+                continue
+            built += fresh
+            install(src, out / name)
+    print(f"pictures: {len(jobs)} pictures, {built} rendered, {len(jobs) - built - len(failed)} from cache")
+    if failed:
+        return 1
+    if not args.no_sheet and not args.only:
+        import sheets
+        sheets.write_all(pics, out, cache)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,152 @@
+"""Pictures for the layout files: the selection landscape and boards, the star popup, the exit prompt.
+
+These names are not asked for by the scenes' code; the layouts name them (listed in EXTRAS.md).
+"""
+import math
+
+import hut
+import scenery
+from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, star_points
+
+BOARD = (220, 200)
+
+
+def icon(c, kind, cx, cy, s=1.0):
+    """A small picture of an activity, centred at (cx, cy)."""
+    c.begin(f"translate({f(cx)} {f(cy)}) scale({f(s)})")
+    if kind == "hut":
+        c.path("M-46,40 L-46,-4 L0,-40 L46,-4 L46,40 Z", fill=c.soft(PAL["wood_light"], 0.3))
+        c.path("M-56,-2 L0,-48 L56,-2", stroke=PAL["roof"], sw=12)
+        c.path("M-56,-2 L0,-48 L56,-2", sw=3)
+        c.path("M-14,40 L-14,10 Q0,0 14,10 L14,40", fill=PAL["wood_dark"])
+    elif kind == "stable":
+        c.path("M-20,-44 L6,30", stroke=PAL["wood"], sw=10)
+        c.path("M-20,-44 L6,30", sw=3)
+        c.path("M-10,24 L24,20 L40,46 L-22,46 Z", fill=c.soft(PAL["hay"], 0.3))
+        for x in (-12, 2, 16, 30):
+            c.line(x - 4, 30, x - 8, 44, stroke=PAL["hay_dark"], sw=3)
+        for x, y in ((-40, 40), (-30, 30)):
+            c.circle(x, y, 6, fill=PAL["earth"], sw=2.5)
+    elif kind == "riding":
+        c.path("M-24,-40 Q-44,-10 -38,14 Q-30,44 0,44 Q30,44 38,14 Q44,-10 24,-40", stroke=INK, sw=24)
+        c.path("M-24,-40 Q-44,-10 -38,14 Q-30,44 0,44 Q30,44 38,14 Q44,-10 24,-40", stroke=PAL["metal"], sw=16)
+        for x, y in ((-34, -12), (-30, 18), (0, 40), (30, 18), (34, -12)):
+            c.circle(x, y, 3, fill=INK, stroke=False)
+    elif kind == "feeding":
+        c.path("M-44,-4 L44,-4 L34,40 L-34,40 Z", fill=c.soft(PAL["wood"], 0.25))
+        c.path("M-40,-4 Q-30,-40 -10,-26 Q0,-48 14,-28 Q34,-40 40,-4 Z", fill=c.soft(PAL["hay"], 0.3))
+        for x in (-24, 0, 24):
+            c.line(x, 4, x * 0.8, 36, stroke=PAL["wood_dark"], sw=3)
+    elif kind == "spa":
+        c.path("M-20,-24 L20,-24 L26,40 L-26,40 Z", fill=c.soft(PAL["pink"], 0.3))
+        c.rect(-10, -40, 20, 16, fill=PAL["white"], r=4)
+        for x, y, r in ((30, -30, 12), (40, -2, 8), (-38, -10, 10), (-34, 20, 7)):
+            c.circle(x, y, r, fill=c.rgrad("#ffffff", PAL["water_light"]), sw=3)
+    elif kind == "vet":
+        c.circle(0, 0, 42, fill=c.soft("#ffffff", 0.0))
+        c.path("M-10,-30 L10,-30 L10,-10 L30,-10 L30,10 L10,10 L10,30 L-10,30 L-10,10 L-30,10 L-30,-10 L-10,-10 Z",
+               fill=PAL["red"], sw=3)
+    elif kind == "dressup":
+        c.path("M-40,24 L-46,-24 L-22,0 L0,-36 L22,0 L46,-24 L40,24 Z", fill=c.soft(PAL["gold"], 0.35))
+        c.rect(-42, 22, 84, 16, fill=PAL["gold_dark"], r=4)
+        for x, col in ((-22, PAL["red"]), (0, PAL["blue"]), (22, PAL["green"])):
+            c.circle(x, 30, 5, fill=col, sw=2)
+    c.end()
+
+
+def board(kind, n):
+    w, h = BOARD
+    c = Canvas(w, h)
+    c.rect(w / 2 - 12, 130, 24, 66, fill=c.soft(PAL["wood_dark"], 0.2), r=6)
+    c.path(f"M14,24 Q{w / 2},8 {w - 14},24 L{w - 8},130 Q{w / 2},146 8,130 Z", fill=c.soft(PAL["wood"], 0.3))
+    c.path(f"M28,36 Q{w / 2},22 {w - 28},36 L{w - 24},118 Q{w / 2},132 24,118 Z", fill=c.soft("#fff1d6", 0.2), sw=3)
+    for x, y in ((24, 30), (w - 24, 30)):
+        c.circle(x, y, 5, fill=PAL["metal"], sw=2.5)
+    icon(c, kind, w / 2, 78, 0.95)
+    return c
+
+
+def selection_land():
+    """A wide landscape for the scrolling selection (two screens wide)."""
+    c = Canvas(1920, 640)
+    scenery.sky(c)
+    scenery.sun(c, 1780, 90, 44)
+    scenery.hills(c, 330, 60, light(PAL["grass_dark"], 0.2), 31, n=10)
+    for x in (200, 760, 1300, 1700):
+        scenery.tree(c, x, 360, 0.7)
+    scenery.hills(c, 420, 30, PAL["grass_light"], 32, n=12)
+    c.path("M-20,470 Q480,440 960,470 T1940,470 L1940,500 Q1440,475 960,500 T-20,500 Z", fill=c.soft(PAL["earth"], 0.3))
+    scenery.hills(c, 520, 14, PAL["grass"], 33, n=12)
+    scenery.grass_tufts(c, 520, 630, 34, 90)
+    scenery.flowers(c, 540, 630, 35, 30)
+    return c
+
+
+def cloud(w, h):
+    c = Canvas(w, h)
+    cloud_shape(c, w / 2, h / 2 + h * 0.08, w / 1.42, h / 1.55)
+    return c
+
+
+def star_popup_panel():
+    c = Canvas(520, 360)
+    c.rect(20, 60, 480, 280, fill=dark(PAL["wood"], 0.35), r=40, stroke=False)
+    c.rect(20, 50, 480, 280, fill=c.soft(PAL["wood"], 0.3), r=40)
+    c.rect(44, 74, 432, 232, fill=c.soft("#fff6dc", 0.2), r=28, sw=4)
+    # ribbon across the top
+    c.path("M40,70 L480,70 L500,120 L470,110 L460,140 L260,126 L60,140 L50,110 L20,120 Z", fill=c.soft(PAL["red"], 0.3))
+    return c
+
+
+def big_star():
+    c = Canvas(150, 150)
+    c.poly(star_points(75, 80, 68, 32), fill=dark(PAL["gold"], 0.35), stroke=False)
+    c.poly(star_points(75, 76, 68, 32), fill=c.rgrad("#fff6b0", PAL["gold"], 0.45, 0.35, 0.7), sw=6)
+    c.poly(star_points(66, 64, 22, 10), fill="#ffffff", stroke=False, extra='opacity="0.55"')
+    return c
+
+
+def exit_panel():
+    c = Canvas(480, 320)
+    c.rect(10, 20, 460, 290, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
+    c.rect(10, 10, 460, 290, fill=c.soft(PAL["wood"], 0.3), r=36)
+    c.rect(34, 34, 412, 242, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
+    # a door with an arrow going out: "leave the game?"
+    c.rect(170, 60, 100, 150, fill=c.soft(PAL["wood_dark"], 0.2), r=8)
+    c.path("M170,60 L230,78 L230,228 L170,210 Z", fill=c.soft(PAL["wood_light"], 0.3))
+    c.circle(220, 150, 6, fill=PAL["gold"], sw=2.5)
+    c.path("M286,136 L336,136 L336,118 L370,146 L336,174 L336,156 L286,156 Z", fill=PAL["orange"], sw=4)
+    c.text(240, 256, "?", 44, PAL["blue"], sw=5)
+    return c
+
+
+def yes_no(yes):
+    c = Canvas(120, 120)
+    round_button(c, 60, 58, 52, PAL["green"] if yes else PAL["red"])
+    if yes:
+        c.path("M34,60 L52,78 L88,40", stroke="#ffffff", sw=14)
+        c.path("M34,60 L52,78 L88,40", stroke=INK, sw=3)
+    else:
+        c.path("M38,36 L82,80 M82,36 L38,80", stroke="#ffffff", sw=14)
+    return c
+
+
+def shade():
+    c = Canvas(960, 640)
+    c.rect(0, 0, 960, 640, fill="#000000", stroke=False, extra='opacity="0.55"')
+    return c
+
+
+def pictures(add):
+    kinds = ["hut", "stable", "riding", "feeding", "spa", "vet", "dressup"]
+    for i, k in enumerate(kinds, 1):
+        add(f"selection/board{i}.png", board(k, i))
+    add("selection/land.png", selection_land())
+    add("selection/cloud1.png", cloud(200, 100))
+    add("selection/cloud2.png", cloud(150, 80))
+    add("starsPop/panel.png", star_popup_panel())
+    add("starsPop/star.png", big_star())
+    add("exitMenu/panel.png", exit_panel())
+    add("exitMenu/yes.png", yes_no(True))
+    add("exitMenu/no.png", yes_no(False))
+    add("exitMenu/shade.png", shade())

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Vec2.h"
+#include "engine/render/DrawList.h"
+#include "platform/video/GlRenderer.h"
+#include "platform/video/WindowOptions.h"
+
+union SDL_Event;
+
+namespace eng {
+class Engine;
+}
+
+namespace plat {
+
+class GameWindow;
+
+// Runs an eng::Engine in a desktop window, one fixed frame interval per frame:
+// events, engine.tick(frameInterval), draw, swap, then wait for the next frame.
+//
+//   eng::Engine engine;
+//   plat::DesktopLoop loop(engine, options);
+//   if (!loop.open(&why)) ...;      // before the first picture is loaded
+//   ... set up the game ...
+//   return loop.run();              // the status given to engine.scenes.end()
+//
+// Input: the left mouse button is touch 0, fingers of a touch screen are touches 1, 2, ...
+// (the mouse events SDL makes from fingers are ignored); Escape and the back key are key 6,
+// Backspace key 7; F11 toggles fullscreen. Window points become design points through
+// engine.scenes.viewToDesign(). Minimising runs the background hook (default: stop the
+// frame loop), restoring the foreground hook (default: start it); closing ends with status 0.
+// The loop must go before the engine it runs.
+class DesktopLoop {
+public:
+    DesktopLoop(eng::Engine& engine, WindowOptions options = {});
+    ~DesktopLoop();
+    DesktopLoop(const DesktopLoop&) = delete;
+    DesktopLoop& operator=(const DesktopLoop&) = delete;
+
+    // Opens the window and the renderer and makes the engine decode pictures onto the GPU.
+    bool open(std::string* error = nullptr);
+    [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
+
+    // Frames until the engine has ended; returns its exit status.
+    int run();
+    // One frame without waiting; false once the engine has ended.
+    bool frame();
+    // Handles one window or input event (frame() takes them from SDL's queue).
+    void handleEvent(const SDL_Event& event);
+
+    // Draws the current state of the scenes and writes it as a PNG (the frame is not shown).
+    bool saveScreenshot(const std::string& path);
+    // The same, as the script driver's screenshot hook.
+    [[nodiscard]] std::function<bool(const std::string&)> screenshotHook();
+
+    // What going to the background and coming back does, instead of stopping and starting the frame loop.
+    void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
+
+    [[nodiscard]] GameWindow* window() const { return window_.get(); }
+    [[nodiscard]] const FrameStats& lastFrame() const { return renderer_.lastFrame(); }
+    [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
+    [[nodiscard]] const WindowOptions& options() const { return options_; }
+
+private:
+    void updateViewSize();
+    void drawFrame();
+    void pumpEvents();
+    [[nodiscard]] eng::Vec2 toDesign(float windowX, float windowY) const;
+    void cancelTouches();
+    void enterBackground();
+    void enterForeground();
+    void keyDown(int code);
+    void keyUp(int code);
+    void recordStats(double frameMs);
+
+    eng::Engine& engine_;
+    WindowOptions options_;
+    std::unique_ptr<GameWindow> window_;
+    GlRenderer renderer_;
+    eng::DrawList list_;
+    std::function<void()> background_;
+    std::function<void()> foreground_;
+
+    bool minimised_ = false;
+    bool mouseDown_ = false;
+    eng::Vec2 mouseAt_;
+    std::map<std::int64_t, std::pair<int, eng::Vec2>> fingers_;  // SDL finger → touch id, last point
+    bool screenshotTaken_ = false;
+    std::uint64_t framesDrawn_ = 0;
+
+    // Statistics over the frames since the last printout.
+    int statFrames_ = 0;
+    double statSumMs_ = 0;
+    double statMaxMs_ = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,95 @@
+#include "platform/files/Picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <limits>
+
+namespace plat {
+
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+// Takes ownership of the surface and converts it to RGBA bytes.
+std::optional<Picture> fromSurface(SDL_Surface* loaded, std::string* error) {
+    if (!loaded) {
+        setError(error, IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        setError(error, SDL_GetError());
+        return std::nullopt;
+    }
+    Picture p;
+    p.width = rgba->w;
+    p.height = rgba->h;
+    if (p.width <= 0 || p.height <= 0) {
+        SDL_FreeSurface(rgba);
+        setError(error, "empty picture");
+        return std::nullopt;
+    }
+    const std::size_t row = std::size_t(p.width) * 4;
+    p.rgba.resize(row * std::size_t(p.height));
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    for (int y = 0; y < p.height; ++y)
+        std::memcpy(p.rgba.data() + row * std::size_t(y), static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(rgba->pitch) * std::size_t(y), row);
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return p;
+}
+
+}  // namespace
+
+std::optional<Picture> decodePictureFile(const std::string& path, std::string* error) {
+    return fromSurface(IMG_Load(path.c_str()), error);
+}
+
+std::optional<Picture> decodePictureBytes(std::string_view bytes, std::string* error) {
+    if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+        setError(error, "no picture data");
+        return std::nullopt;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        setError(error, SDL_GetError());
+        return std::nullopt;
+    }
+    return fromSurface(IMG_Load_RW(rw, 1), error);
+}
+
+void premultiply(Picture& picture) {
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        const unsigned a = picture.rgba[i + 3];
+        if (a == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c) picture.rgba[i + c] = static_cast<std::uint8_t>((picture.rgba[i + c] * a + 127) / 255);
+    }
+}
+
+bool savePng(const Picture& picture, const std::string& path, std::string* error) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() < std::size_t(picture.width) * std::size_t(picture.height) * 4) {
+        setError(error, "no pixels to save");
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width,
+                                                         picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        setError(error, SDL_GetError());
+        return false;
+    }
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        setError(error, IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

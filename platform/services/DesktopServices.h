@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace eng {
+class Engine;
+}
+
+namespace plat {
+
+struct DesktopServiceOptions {
+    std::string dataDir;       // --data-dir; empty: see dataDirectory()
+    bool audioDevice = true;   // false for --mute and --nosound
+    bool verbose = false;      // --verbose
+};
+
+// Plugs the desktop back-ends into the engine: log verbosity, the settings file, the mixer,
+// the HTTP client and the host methods. Returns the data folder in use.
+std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options);
+
+}  // namespace plat

@@ -1,0 +1,209 @@
+#include "platform/services/FileSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/util/Log.h"
+#include "platform/services/AtomicFile.h"
+
+namespace plat {
+
+namespace {
+using json = nlohmann::json;
+using Value = eng::MemorySettings::Value;
+
+constexpr int kFormat = 1;
+
+// Floats are written in their shortest form ("0.1", not "0.10000000149011612") when that
+// reads back to the same float; non-finite values, which JSON lacks, are written as text.
+json floatToJson(float f) {
+    if (std::isnan(f)) return "nan";
+    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    double shortest = static_cast<double>(f);
+    if (res.ec == std::errc()) {
+        double parsed = 0;
+        const auto back = std::from_chars(buf, res.ptr, parsed);
+        if (back.ec == std::errc() && static_cast<float>(parsed) == f) shortest = parsed;
+    }
+    return shortest;
+}
+
+bool floatFromJson(const json& v, float& out) {
+    if (v.is_number()) {
+        out = static_cast<float>(v.get<double>());
+        return true;
+    }
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "inf") out = std::numeric_limits<float>::infinity();
+        else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+std::string serialize(const std::map<std::string, Value>& values) {
+    json entries = json::object();
+    for (const auto& [key, value] : values) {
+        json e;
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, bool>) e = {{"type", "bool"}, {"value", x}};
+                else if constexpr (std::is_same_v<T, std::int32_t>) e = {{"type", "int"}, {"value", x}};
+                else if constexpr (std::is_same_v<T, float>) e = {{"type", "float"}, {"value", floatToJson(x)}};
+                else e = {{"type", "string"}, {"value", x}};
+            },
+            value);
+        entries[key] = std::move(e);
+    }
+    const json doc = {{"format", kFormat}, {"values", std::move(entries)}};
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// One stored entry, or nothing when its type tag and value do not fit together.
+std::optional<Value> parseEntry(const json& e) {
+    if (!e.is_object() || !e.contains("type") || !e.contains("value") || !e["type"].is_string()) return std::nullopt;
+    const std::string type = e["type"].get<std::string>();
+    const json& v = e["value"];
+    if (type == "bool" && v.is_boolean()) return Value(v.get<bool>());
+    if (type == "int" && v.is_number_integer()) {
+        const auto wide = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(
+                                                       v.get<std::uint64_t>(), std::numeric_limits<long long>::max()))
+                                                 : v.get<long long>();
+        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+            return std::nullopt;
+        }
+        return Value(static_cast<std::int32_t>(wide));
+    }
+    if (type == "float") {
+        float f = 0;
+        if (floatFromJson(v, f)) return Value(f);
+        return std::nullopt;
+    }
+    if (type == "string" && v.is_string()) return Value(v.get<std::string>());
+    return std::nullopt;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+}  // namespace
+
+FileSettings::FileSettings(std::filesystem::path directory, eng::Log* log)
+    : file_(std::move(directory) / kFileName), log_(log) {
+    load();
+}
+
+void FileSettings::warnOnce(const std::string& text) {
+    if (warned_) return;
+    warned_ = true;
+    if (log_) log_->write(eng::LogLevel::Warning, "settings", text);
+}
+
+void FileSettings::load() {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    if (ec) {
+        persistent_ = false;
+        warnOnce("cannot create " + file_.parent_path().string() + " (" + ec.message() +
+                 "); settings are kept in memory only");
+        return;
+    }
+    removeStaleTemporaries(file_);
+    if (!std::filesystem::exists(file_, ec)) return;
+
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        readOnly_ = true;
+        persistent_ = false;
+        warnOnce("cannot read " + file_.string() + "; settings are kept in memory only and the file is left alone");
+        return;
+    }
+    const std::string content = text.str();
+
+    std::string problem;
+    json doc = json::parse(content, nullptr, false);
+    if (doc.is_discarded()) problem = "not valid JSON";
+    else if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) problem = "no \"values\" object";
+    else if (doc.contains("format") && doc["format"] != kFormat) problem = "unknown format " + doc["format"].dump();
+
+    if (problem.empty()) {
+        std::map<std::string, Value> values;
+        int skipped = 0;
+        for (auto it = doc["values"].begin(); it != doc["values"].end(); ++it) {
+            if (auto v = parseEntry(it.value())) values.emplace(it.key(), std::move(*v));
+            else ++skipped;
+        }
+        if (skipped > 0 && log_) {
+            log_->write(eng::LogLevel::Warning, "settings",
+                        "skipped " + std::to_string(skipped) + " malformed entr" + (skipped == 1 ? "y" : "ies") +
+                            " in " + file_.string());
+        }
+        replaceAll(std::move(values));
+        lastSaved_ = content;
+        return;
+    }
+
+    // Keep the unreadable file for the user under a name of its own and start empty.
+    std::filesystem::path aside = file_;
+    aside += ".corrupt-" + timestamp();
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file_;
+        aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        readOnly_ = true;
+        persistent_ = false;
+        warnOnce("cannot parse " + file_.string() + " (" + problem + ") nor move it aside (" + ec.message() +
+                 "); settings are kept in memory only");
+        return;
+    }
+    setAside_ = aside;
+    if (log_) {
+        log_->write(eng::LogLevel::Warning, "settings",
+                    "cannot parse " + file_.string() + " (" + problem + "); moved it to " + aside.string() +
+                        " and started with empty settings");
+    }
+}
+
+void FileSettings::written(const std::string& /*key*/) { save(); }
+
+void FileSettings::save() {
+    if (readOnly_) return;
+    std::string text = serialize(values());
+    // Writing the same state again costs a sync and changes nothing on disk.
+    if (text == lastSaved_ && persistent_) return;
+    std::string error;
+    if (!writeFileAtomically(file_, text, error)) {
+        persistent_ = false;
+        warnOnce("cannot save " + file_.string() + " (" + error + "); settings are kept in memory only");
+        return;
+    }
+    if (!persistent_ && log_) log_->write(eng::LogLevel::Info, "settings", "saving " + file_.string() + " works again");
+    persistent_ = true;
+    lastSaved_ = std::move(text);
+}
+
+}  // namespace plat

@@ -1,0 +1,50 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/services/MemorySettings.h"
+
+namespace eng {
+class Log;
+}
+
+namespace plat {
+
+// The settings store kept in "settings.json" in the data folder. Types are kept in the file:
+//   {"format": 1, "values": {"soundState": {"type": "bool", "value": true}, ...}}
+// Every write replaces the file atomically, so a crash leaves the old or the new state.
+// A file that cannot be parsed is renamed aside ("settings.json.corrupt-<time>") and the store
+// starts empty; a folder that cannot be written keeps the store working in memory. Each of
+// these problems is logged once. Strings must be UTF-8; invalid bytes are saved as U+FFFD.
+class FileSettings : public eng::MemorySettings {
+public:
+    static constexpr const char* kFileName = "settings.json";
+
+    // Creates the folder if needed and loads the file. `log` may be null (nothing is logged).
+    FileSettings(std::filesystem::path directory, eng::Log* log);
+
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+    // False while saving fails (the values are then kept in memory only).
+    [[nodiscard]] bool persistent() const { return persistent_; }
+    // Where an unreadable file was moved at load, or empty.
+    [[nodiscard]] const std::filesystem::path& setAside() const { return setAside_; }
+
+protected:
+    void written(const std::string& key) override;
+
+private:
+    void load();
+    void save();
+    void warnOnce(const std::string& text);
+
+    std::filesystem::path file_;
+    eng::Log* log_;
+    bool persistent_ = true;
+    bool warned_ = false;
+    // Saving is refused when the file exists but could not be read, so it is not overwritten.
+    bool readOnly_ = false;
+    std::string lastSaved_;
+    std::filesystem::path setAside_;
+};
+
+}  // namespace plat

@@ -1,0 +1,79 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/services/AudioOut.h"
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace eng {
+class Engine;
+}
+
+namespace plat {
+
+// Sound effects and one background track through SDL2_mixer.
+//
+// Names are asset names, found through the engine's file lookup. A name that is missing or
+// cannot be decoded plays nothing and is logged once. Decoded effects are cached by name.
+// SDL2_mixer cannot change pitch, so any pitch plays at 1.0. Pan runs from -1 (left) to 1
+// (right), gain and music volume from 0 to 1; values outside are clamped.
+//
+// With the device closed (on request, for --mute and --nosound, or because the machine has no
+// audio output) every call is still accepted and answered the same way and nothing is heard.
+// Every call is reported to the trace with the events of the recording stand-in, so traces
+// read the same with and without a window.
+class MixerAudio : public eng::AudioOut {
+public:
+    struct Options {
+        bool openDevice = true;
+        int channels = 32;  // effects that can sound at once
+    };
+
+    explicit MixerAudio(eng::Engine& engine);
+    MixerAudio(eng::Engine& engine, Options options);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(int id) override;
+    void stopAllEffects() override;
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    [[nodiscard]] float musicVolume() const override { return volume_; }
+    [[nodiscard]] std::string musicTrack() const override { return track_; }
+
+    [[nodiscard]] bool deviceOpen() const { return open_; }
+    // Whether the effect with this id is still sounding (false with the device closed).
+    [[nodiscard]] bool effectPlaying(int id) const;
+    // Whether a background track is loaded and running (false with the device closed).
+    [[nodiscard]] bool musicPlaying() const;
+
+private:
+    [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
+    [[nodiscard]] bool findable(const std::string& name);
+    void reportOnce(const std::string& name, const std::string& text);
+    [[nodiscard]] int channelOf(int id) const;
+    int nextId(int channel);
+
+    eng::Engine& engine_;
+    Options options_;
+    bool open_ = false;
+    bool sdlAudioInit_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> reported_;
+    std::map<std::string, bool> findable_;  // with the device closed: whether the file exists
+    std::vector<int> channelIds_;  // id of the effect each channel last started
+    std::vector<unsigned> generations_;
+    int closedIds_ = 0;  // ids handed out while the device is closed
+    Mix_Music* music_ = nullptr;
+    std::string track_;
+    float volume_ = 1.0f;
+};
+
+}  // namespace plat

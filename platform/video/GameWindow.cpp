@@ -1,0 +1,96 @@
+#include "platform/video/GameWindow.h"
+
+#include <SDL.h>
+
+#include "platform/video/GlTextures.h"
+
+namespace plat {
+
+namespace {
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
+    // A fullscreen window keeps its place when it loses focus (e.g. to a second screen).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setError(error, std::string("no video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, o.gl.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, o.gl.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, o.gl.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, o.gl.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.gl.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, o.gl.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.gl.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.gl.samples);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!w->window_) {
+        setError(error, std::string("cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        setError(error, std::string("no OpenGL context: ") + SDL_GetError());
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    // Wait for the screen's refresh where the driver allows it; the loop paces frames itself.
+    SDL_GL_SetSwapInterval(1);
+    setGlContextAlive(true);
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &w->granted_.red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &w->granted_.green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &w->granted_.blue);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &w->granted_.alpha);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->granted_.depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &w->granted_.stencil);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &w->granted_.samples);
+    return w;
+}
+
+GameWindow::~GameWindow() {
+    if (context_) {
+        setGlContextAlive(false);
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
+
+eng::Size GameWindow::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void GameWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool GameWindow::setFullscreen(bool on) {
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void GameWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace plat

@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Size.h"
+#include "platform/video/WindowOptions.h"
+
+struct SDL_Window;
+
+namespace plat {
+
+// A resizable SDL window with an OpenGL context, current on the thread that opened it.
+// Only one should exist at a time: the GL-context flag of GlTextures follows its life.
+class GameWindow {
+public:
+    // Nothing, with a reason, when there is no display or no GL context with those attributes.
+    [[nodiscard]] static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error = nullptr);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    [[nodiscard]] SDL_Window* handle() const { return window_; }
+    [[nodiscard]] std::uint32_t id() const;
+    // Size in screen coordinates, the space of mouse and finger positions.
+    [[nodiscard]] eng::Size windowSize() const;
+    // Size of the drawable in pixels, the GL viewport (larger than the window on high-DPI screens).
+    void drawableSize(int& width, int& height) const;
+
+    [[nodiscard]] bool fullscreen() const;
+    bool setFullscreen(bool on);
+    void setTitle(const std::string& title);
+    void swap();
+
+    // The bits the context actually got.
+    [[nodiscard]] GlAttributes granted() const { return granted_; }
+
+private:
+    GameWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    GlAttributes granted_;
+};
+
+}  // namespace plat

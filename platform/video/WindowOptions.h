@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// What the game asks of the GL context; set before the window exists.
+struct GlAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+    int samples = 0;  // no multisampling
+};
+
+struct WindowOptions {
+    std::string title = "horsecare";
+    int width = 960;  // window size in screen coordinates when not fullscreen
+    int height = 640;
+    bool fullscreen = false;
+    bool hidden = false;          // make the window but never show it (tests)
+    bool showStatistics = false;  // print frame time and draw calls about once a second
+    // Written as PNG after frame `screenshotFrame` was drawn, or when the run ends if that is 0.
+    std::string screenshotPath;
+    int screenshotFrame = 0;
+    GlAttributes gl;
+};
+
+// The window options of a command line:
+//   --fullscreen | --windowed   start fullscreen or in a window (the last one wins; F11 toggles)
+//   --size WxH                  window size, each side 64..16384, e.g. --size 1280x720
+//   --stats                     print frame time and draw calls about once a second
+//   --screenshot FILE           write the last frame drawn as a PNG when the run ends ...
+//   --screenshot-frame N        ... or the frame N (1 = the first) instead
+// Returns how many arguments from args[i] on belong to a window option: 0 when args[i] is
+// none, -1 for a bad or missing value, with a message in `error`.
+int parseWindowOption(const std::vector<std::string>& args, std::size_t i, WindowOptions& out, std::string& error);
+
+// Applies every window option of `args`; the other arguments are appended to `rest` in order.
+// False with a message on the first bad option.
+bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out, std::vector<std::string>& rest,
+                        std::string& error);
+
+// One line per option, for a program's --help.
+[[nodiscard]] const char* windowOptionsHelp();
+
+}  // namespace plat

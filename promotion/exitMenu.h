@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Layer.h"
+
+namespace eng {
+class Menu;
+class Timeline;
+struct KeyListener;
+struct Touch;
+struct TouchListener;
+}  // namespace eng
+
+// The quit prompt: the back key slides it in over a shade and out again; "yes" quits, "no"
+// closes it. While it is open the touch gate is closed, so the sound button only pulses.
+class exitMenu : public eng::Layer {
+public:
+    // The prompt for `layer`; `menu`, when given, is disabled while the prompt is open.
+    [[nodiscard]] static std::shared_ptr<exitMenu> createExitMenu(eng::Menu* menu, eng::Node* layer);
+    [[nodiscard]] static std::shared_ptr<exitMenu> create(eng::Menu* menu, eng::Node* layer);
+
+    bool init(eng::Menu* menu, eng::Node* layer);
+    void loadDefault();
+    void onKeyReleased(int keyCode);
+    bool onTouchBegan(const eng::Touch& touch);
+
+    eng::Node* ownerLayer = nullptr;
+    eng::Menu* disabledMenu = nullptr;
+    std::shared_ptr<eng::TouchListener> touchListener;
+    std::shared_ptr<eng::KeyListener> keyListener;
+    eng::Node* promptNode = nullptr;
+    eng::Timeline* promptTimeline = nullptr;
+    eng::Node* shade = nullptr;
+    eng::Node* textNode = nullptr;
+    eng::Node* yesButton = nullptr;
+    eng::Node* noButton = nullptr;
+    bool isOpen = false;
+
+private:
+    // Closing, by the back key or by "no".
+    void close(bool writeVisibleAtOnce);
+};

@@ -1,0 +1,209 @@
+#include "scenes/GamePlaySceneSelection.h"
+
+#include <cstdio>
+#include <string>
+
+#include "activities/GamePlaySceneEating.h"
+#include "activities/GamePlaySceneHorseDressUp.h"
+#include "activities/GamePlaySceneHorseRiding.h"
+#include "activities/GamePlaySceneHorseRoomCleaning.h"
+#include "activities/GamePlaySceneHorseTreatment.h"
+#include "activities/GamePlaySceneHurtMaking.h"
+#include "activities/GamePlaySceneSpa.h"
+#include "app/Steps.h"
+#include "engine/content/Layout.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/content/Timeline.h"
+#include "engine/core/Engine.h"
+#include "engine/core/PhysicsWorld.h"
+#include "engine/input/InputRouter.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/ScrollView.h"
+#include "engine/ui/Menu.h"
+#include "promotion/exitMenu.h"
+#include "scenes/MainMenu.h"
+
+using namespace steps;
+
+namespace {
+eng::Engine& engine() { return *eng::Engine::current(); }
+
+// The activity each board opens, by board index.
+using SceneFactory = std::shared_ptr<eng::Scene> (*)();
+constexpr SceneFactory kActivities[7] = {
+    &GamePlaySceneHurtMaking::createScene,     &GamePlaySceneHorseRoomCleaning::createScene,
+    &GamePlaySceneHorseRiding::createScene,    &GamePlaySceneEating::createScene,
+    &GamePlaySceneSpa::createScene,            &GamePlaySceneHorseTreatment::createScene,
+    &GamePlaySceneHorseDressUp::createScene,
+};
+}  // namespace
+
+std::shared_ptr<eng::Scene> GamePlaySceneSelection::createScene() {
+    auto scene = eng::Scene::createWithPhysics();
+    if (auto layer = create(scene->physicsWorld())) scene->addChild(layer);
+    return scene;
+}
+
+std::shared_ptr<GamePlaySceneSelection> GamePlaySceneSelection::create(eng::PhysicsWorld* physics) {
+    auto layer = eng::Node::make<GamePlaySceneSelection>();
+    layer->setName("GamePlaySceneSelection");
+    if (!layer->init(physics)) return nullptr;
+    return layer;
+}
+
+void GamePlaySceneSelection::setPhyWorld(eng::PhysicsWorld* physics) {
+    world = physics;
+    const eng::Size visible = engine().scenes.visibleSize();
+    auto box = eng::Node::make();
+    box->setAnchor({0.5f, 0.5f});
+    box->setContentSize(visible);
+    box->setPosition(visible.width / 2, visible.height / 2);
+    addChild(box, 0, "edgeBox");
+    if (world) world->addEdgeBox({0, 0, visible.width, visible.height}, {}, 3);
+}
+
+bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
+    // 1-2: the layer, a fresh texture cache, the physics edge box.
+    if (!eng::Layer::init()) return false;
+    engine().textures.removeAll();
+    setPhyWorld(physics);
+
+    // 3: contact, acceleration and touch listeners.
+    auto contact = std::make_shared<eng::ContactListener>();
+    contact->onContactBegin = [this] { return onContactBegin(); };
+    engine().input->addContactListener(contact, this);
+    engine().input->setAccelerometerEnabled(true);
+    auto accel = std::make_shared<eng::AccelerationListener>();
+    accel->onAcceleration = [this](float, float, float, double) { onAcceleration(); };
+    engine().input->addAccelerationListener(accel, this);
+    auto touch = std::make_shared<eng::TouchListener>();
+    touch->swallows = true;
+    touch->onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
+    touch->onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
+    touch->onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
+    touch->onCancelled = [this](const eng::Touch& t) { onTouchEnded(t); };
+    engine().input->addTouchListener(touch, this);
+
+    // 4-5: the exit prompt; the boards will take the first choice.
+    addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
+    boardsOpen = true;
+
+    // 6-8: the landscape, its two timelines and the walking horses.
+    auto landscape = eng::layout::load("SelectionScence.csb");
+    landscape->setPosition(0, 0);
+    landscape->setAnchor({0, 0});
+    layout = landscape.get();
+    addChild(landscape, 1, "layout");
+    auto intro = eng::layout::loadTimeline("SelectionScence.csb");
+    auto boards = eng::layout::loadTimeline("SelectionScence.csb");
+    introTimeline = intro.get();
+    boardTimeline = boards.get();
+    layout->runAction(intro);
+    layout->runAction(boards);
+    scrollView = dynamic_cast<eng::ScrollView*>(eng::layout::child(layout, "ScrollView"));
+    eng::Node* scroll = scrollView ? static_cast<eng::Node*>(scrollView) : layout;
+    walkingHorses = {eng::layout::child(scroll, "Horse1"), eng::layout::child(scroll, "Horse2")};
+
+    // 9: the horses walk right and left, forever.
+    runAction(forever(seq({wait(1), call([this] { walk(40); }), wait(2.6), call([this] { walk(-40); })})));
+
+    // 10: the flare that marks the chosen board.
+    auto flareSystem = eng::ParticleSystem::create("mainMenu/endFlare.plist");
+    flareSystem->setPosition(480, 320);
+    flareSystem->stop();
+    flare = flareSystem.get();
+    addChild(flareSystem, 5, "flare");
+
+    // 11: the intro, then the boards open at 4 s.
+    runAction(seq({wait(1), call([this] { introTimeline->play("ScrollAnimation", false); }), wait(3),
+                   call([this] { openBoards(); })}));
+
+    // 12-13: the sparkle under the finger, and the buttons.
+    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
+    sparkle->setPosition(480, 320);
+    sparkle->stop();
+    tinyExplosion = sparkle.get();
+    addChild(sparkle, 6, "tinyExplosion");
+    loadMenuItemImage();
+    return true;
+}
+
+void GamePlaySceneSelection::walk(float dx) {
+    for (eng::Node* horse : walkingHorses) {
+        if (!horse) continue;
+        music.playAnimation(horse, 13, "mainMenu/horse/", 0.2f, 1, false);
+        horse->runAction(moveBy(2.6, {dx, 0}));
+    }
+}
+
+void GamePlaySceneSelection::openBoards() {
+    introTimeline->stop();
+    introTimeline->play("NewCloudAnimation", true);
+    boardTimeline->play("NewBoardAnimation", true);
+
+    // The flare moves into the scroll view so that it scrolls with the boards.
+    eng::Node* scroll = scrollView ? static_cast<eng::Node*>(scrollView) : layout;
+    eng::NodePtr keep = flare->shared();
+    flare->removeFromParent(false);
+    flare->setPosition(-100, -100);
+    if (scrollView) scrollView->addContent(keep, 1, "flare");
+    else scroll->addChild(keep, 1, "flare");
+
+    for (int i = 1; i <= 7; ++i) {
+        auto* button = dynamic_cast<eng::Button*>(scroll->findDescendant("Button" + std::to_string(i)));
+        if (!button) continue;
+        button->setTouchCallback([this, i](eng::Button* b, eng::TouchPhase) { chooseBoard(i, b); });
+    }
+}
+
+void GamePlaySceneSelection::chooseBoard(int i, eng::Button* button) {
+    selectedBoard = i - 1;
+    music.playEffect("sounds/selection.mp3", false);
+    engine().log.debugf("position x = %f, y = %f", static_cast<double>(button->position().x),
+                        static_cast<double>(button->position().y));
+    if (!boardsOpen) return;
+    boardsOpen = false;
+    flare->setPosition(button->position());
+    flare->restart();
+    const SceneFactory target = kActivities[selectedBoard];
+    runAction(seq({wait(1.5), call([this, target] {
+                       music.stopAllEffect();
+                       engine().input->removeAllListeners();
+                       music.runWithInterScene(target());
+                   })}));
+}
+
+void GamePlaySceneSelection::loadMenuItemImage() {
+    auto home = eng::MenuImageItem::create("home.png", "home.png", [this](eng::MenuItem* sender) { eventHandler(sender); });
+    home->setPosition(80, 90);
+    home->setName("homeButton");
+    homeButton = home.get();
+    auto sound = music.getSoundButton({170, 90});
+    sound->setName("soundItem");
+    music.soundItem = sound.get();
+    auto menu = eng::Menu::create({home, sound});
+    menu->setPosition(0, 0);
+    buttonMenu = menu.get();
+    addChild(menu, 6, "buttonMenu");
+}
+
+void GamePlaySceneSelection::eventHandler(eng::MenuItem* sender) {
+    stopAllActions();
+    music.stopAllEffect();
+    music.playEffect("sounds/selection.mp3", false);
+    if (sender != homeButton) return;
+    homeButton->setEnabled(false);
+    engine().input->removeAllListeners();
+    music.runWithInterScene(MainMenu::createScene());
+}
+
+bool GamePlaySceneSelection::onTouchBegan(const eng::Touch& touch) {
+    const eng::Vec2 at = convertToNode(touch.location);
+    tinyExplosion->setPosition(at);
+    tinyExplosion->restart();
+    return true;
+}
+
+void GamePlaySceneSelection::onTouchMoved(const eng::Touch& touch) { tinyExplosion->setPosition(convertToNode(touch.location)); }
+
+void GamePlaySceneSelection::onTouchEnded(const eng::Touch&) { tinyExplosion->stop(); }

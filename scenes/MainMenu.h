@@ -1,0 +1,53 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "app/Music.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+class MenuImageItem;
+class MenuItem;
+class ParticleSystem;
+class Sprite;
+struct Touch;
+}  // namespace eng
+
+// The first scene: a stable, a title that drops in, a boy and a horse whose eyes follow the
+// finger, twinkling stars, the play button and the sound button.
+class MainMenu : public eng::Layer {
+public:
+    [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
+    [[nodiscard]] static std::shared_ptr<MainMenu> create();
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionFinished() override;
+
+    void loadMenuItemImage();
+    void eventHandler(eng::MenuItem* sender);
+
+    bool onTouchBegan(const eng::Touch& touch);
+    void onTouchMoved(const eng::Touch& touch);
+    void onTouchEnded(const eng::Touch& touch);
+    void onAcceleration() {}
+
+    Music music;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* title = nullptr;
+    eng::Sprite* boy = nullptr;
+    eng::Sprite* horse = nullptr;
+    std::array<eng::Sprite*, 4> boyParts{};
+    std::array<eng::Vec2, 4> boyPartPositions{};
+    std::array<eng::Sprite*, 3> horseEyes{};
+    std::array<eng::Vec2, 3> horseEyePositions{};
+    eng::Vec2 pupilHome;
+    eng::Vec2 boyPupilHome;
+    eng::ParticleSystem* stars = nullptr;
+    eng::MenuImageItem* playButton = nullptr;
+    eng::Node* edgeBox = nullptr;
+
+private:
+    void followFinger(const eng::Touch& touch);
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Shared pieces of the window and rendering tests: scratch folders, picture fixtures, a window.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/files/Picture.h"
+
+namespace render_test {
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "horsecare-video-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A picture whose pixel (x, y) (top row first) is colour(x, y), straight alpha.
+inline plat::Picture makePicture(int w, int h, const std::function<Rgba(int, int)>& colour) {
+    plat::Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba c = colour(x, y);
+            std::uint8_t* px = p.rgba.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
+        }
+    return p;
+}
+
+inline void writePng(const std::string& path, const plat::Picture& p) {
+    std::string why;
+    ASSERT_TRUE(plat::savePng(p, path, &why)) << why;
+}
+
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Expects the pixel (x, y) of a picture (top row first) to be within `tolerance` of the colour.
+inline ::testing::AssertionResult pixelNear(const plat::Picture& p, int x, int y, Rgba want, int tolerance = 3) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height)
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the picture";
+    const std::uint8_t* px = p.pixel(x, y);
+    const int got[4] = {px[0], px[1], px[2], px[3]};
+    const int exp[4] = {want.r, want.g, want.b, want.a};
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(got[i] - exp[i]) > tolerance)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << got[0] << ", " << got[1] << ", "
+                                                 << got[2] << ", " << got[3] << "), expected (" << exp[0] << ", " << exp[1]
+                                                 << ", " << exp[2] << ", " << exp[3] << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace render_test

@@ -1,0 +1,180 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/services/RecordingAudio.h"
+#include "platform/services/MixerAudio.h"
+#include "services_support.h"
+
+using plat::MixerAudio;
+using services_test::ScratchDir;
+using services_test::TraceRecorder;
+using services_test::writeFile;
+
+namespace {
+
+// A mono 16-bit PCM WAV of a sine tone, written byte by byte.
+std::string sineWav(double seconds, int rate = 22050) {
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string out;
+    const auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
+    const auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i))); };
+    out += "RIFF";
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * std::numbers::pi * 440.0 / rate))));
+    }
+    return out;
+}
+
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest sets it; a direct run gets it here
+        engine_.files.setRoot(dir_.path());
+        engine_.files.appendSearchPath("sounds");
+        std::filesystem::create_directories(dir_.path() / "sounds");
+        writeFile(dir_.path() / "sounds" / "tap.wav", sineWav(2.0));
+        writeFile(dir_.path() / "sounds" / "click.wav", sineWav(2.0));
+        writeFile(dir_.path() / "sounds" / "broken.wav", "RIFF this is not a sound");
+        const std::string wav = (dir_.path() / "sounds" / "tap.wav").string();
+        const std::string mp3 = (dir_.path() / "sounds" / "tune.mp3").string();
+        haveMp3_ = std::system(("lame --silent '" + wav + "' '" + mp3 + "' 2>/dev/null").c_str()) == 0 &&
+                   std::filesystem::exists(mp3);
+    }
+
+    eng::Engine engine_;
+    TraceRecorder rec_{engine_.trace};
+    ScratchDir dir_;
+    bool haveMp3_ = false;
+};
+
+TEST_F(MixerAudioTest, EffectsPlayAndStopThroughTheDevice) {
+    MixerAudio audio(engine_);
+    ASSERT_TRUE(audio.deviceOpen());
+    const int a = audio.playEffect("tap.wav", false, 1.0f, -0.5f, 0.8f);
+    ASSERT_GT(a, 0);
+    EXPECT_TRUE(audio.effectPlaying(a));
+    audio.stopEffect(a);
+    EXPECT_FALSE(audio.effectPlaying(a));
+
+    // The channel a used is free again; a stale id must not stop what plays there now.
+    const int b = audio.playEffect("click.wav", true, 1.0f, 0.0f, 1.0f);
+    ASSERT_GT(b, 0);
+    EXPECT_NE(b, a);
+    audio.stopEffect(a);
+    EXPECT_TRUE(audio.effectPlaying(b));
+    const int c = audio.playEffect("sounds/tap.wav", false, 2.0f, 1.0f, 5.0f);  // odd pitch and gain still play
+    EXPECT_TRUE(audio.effectPlaying(c));
+    audio.stopAllEffects();
+    EXPECT_FALSE(audio.effectPlaying(b));
+    EXPECT_FALSE(audio.effectPlaying(c));
+    for (int bad : {0, -1, 12345678}) audio.stopEffect(bad);  // unknown ids are ignored
+}
+
+TEST_F(MixerAudioTest, Mp3DecodesAsMusicAndAsEffect) {
+    if (!haveMp3_) GTEST_SKIP() << "lame is not installed";
+    MixerAudio audio(engine_);
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.playMusic("tune.mp3", true);
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_EQ(audio.musicTrack(), "tune.mp3");
+    audio.setMusicVolume(0.0f);  // muted, still running
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_EQ(audio.musicVolume(), 0.0f);
+    EXPECT_EQ(audio.musicTrack(), "tune.mp3");
+    audio.playMusic("tap.wav", false);  // a new start replaces the track
+    EXPECT_EQ(audio.musicTrack(), "tap.wav");
+    EXPECT_TRUE(audio.musicPlaying());
+    audio.stopMusic();
+    EXPECT_FALSE(audio.musicPlaying());
+    EXPECT_EQ(audio.musicTrack(), "");
+    EXPECT_GT(audio.playEffect("tune.mp3", false, 1, 0, 1), 0);
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
+TEST_F(MixerAudioTest, MissingOrBrokenFilesPlayNothingAndLogOncePerName) {
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "device open" : "device closed");
+        rec_.events.clear();
+        MixerAudio audio(engine_, {open, 16});
+        ASSERT_EQ(audio.deviceOpen(), open);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(audio.playEffect("nothere.mp3", false, 1, 0, 1), 0);
+            audio.playMusic("nothere.mp3", true);
+        }
+        EXPECT_EQ(audio.musicTrack(), "nothere.mp3");
+        EXPECT_FALSE(audio.musicPlaying());
+        if (open) {
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(audio.playEffect("broken.wav", false, 1, 0, 1), 0);
+            EXPECT_EQ(rec_.warnings(), 2);
+        } else {
+            EXPECT_EQ(rec_.warnings(), 1);
+        }
+    }
+}
+
+TEST_F(MixerAudioTest, ClosedDeviceAnswersLikeAnOpenOne) {
+    MixerAudio audio(engine_, {false, 32});
+    EXPECT_FALSE(audio.deviceOpen());
+    const int a = audio.playEffect("tap.wav", true, 1, 0, 1);
+    const int b = audio.playEffect("tap.wav", false, 1, 0, 1);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(audio.effectPlaying(a));
+    audio.playMusic("tap.wav", true);
+    audio.setMusicVolume(0.25f);
+    EXPECT_EQ(audio.musicTrack(), "tap.wav");
+    EXPECT_EQ(audio.musicVolume(), 0.25f);
+    audio.setMusicVolume(7.0f);
+    EXPECT_EQ(audio.musicVolume(), 1.0f);
+    audio.setMusicVolume(std::nanf(""));
+    EXPECT_EQ(audio.musicVolume(), 0.0f);
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
+// The same calls give the same trace as the headless stand-in, ids aside.
+TEST_F(MixerAudioTest, TraceMatchesTheRecordingStandIn) {
+    const auto script = [](eng::AudioOut& a) {
+        const int id = a.playEffect("tap.wav", false, 1.0f, 0.25f, 0.5f);
+        a.playEffect("sounds/click.wav", true, 1.0f, 0.0f, 1.0f);
+        a.stopEffect(id);
+        a.stopAllEffects();
+        a.playMusic("tap.wav", true);
+        a.setMusicVolume(0.0f);
+        a.setMusicVolume(-3.0f);
+        a.stopMusic();
+    };
+    const auto withoutIds = [](std::vector<nlohmann::json> events) {
+        for (auto& e : events) e.erase("id");
+        return events;
+    };
+    eng::RecordingAudio recording;
+    recording.setTrace(&engine_.trace);
+    script(recording);
+    const auto expected = withoutIds(rec_.events);
+    ASSERT_EQ(expected.size(), 8u);
+    for (bool open : {true, false}) {
+        rec_.events.clear();
+        MixerAudio audio(engine_, {open, 32});
+        script(audio);
+        EXPECT_EQ(withoutIds(rec_.events), expected) << (open ? "open" : "closed");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/util/Log.h"
+#include "platform/services/DataDir.h"
+#include "platform/services/FileSettings.h"
+#include "services_support.h"
+
+using plat::FileSettings;
+using services_test::readFile;
+using services_test::ScratchDir;
+using services_test::TraceRecorder;
+using services_test::writeFile;
+
+namespace {
+
+struct LoggedStore {
+    eng::Trace trace;
+    TraceRecorder rec{trace};
+    eng::Log log;
+    LoggedStore() { log.setTrace(&trace); }
+};
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+    return out;
+}
+
+TEST(FileSettings, ValuesAndTypesSurviveARestart) {
+    ScratchDir dir;
+    {
+        FileSettings s(dir.path(), nullptr);
+        s.setBool("soundState", false);
+        s.setInt("useCase", 3);
+        s.setFloat("volume", 0.1f);
+        s.setString("name", "Blaze");
+        s.setInt("useCase", -7);  // the last write wins
+    }
+    FileSettings s(dir.path(), nullptr);
+    EXPECT_FALSE(s.getBool("soundState", true));
+    EXPECT_EQ(s.getInt("useCase", 2), -7);
+    EXPECT_EQ(s.getFloat("volume", 0), 0.1f);
+    EXPECT_EQ(s.getString("name", ""), "Blaze");
+    // Missing keys and reads of another type give the default passed in.
+    EXPECT_TRUE(s.getBool("never", true));
+    EXPECT_EQ(s.getInt("soundState", 42), 42);
+    EXPECT_EQ(s.getString("useCase", "dflt"), "dflt");
+    EXPECT_TRUE(s.persistent());
+    // A readable text file that keeps the types apart.
+    const auto doc = nlohmann::json::parse(readFile(s.file()));
+    EXPECT_EQ(doc["values"]["useCase"]["type"], "int");
+    EXPECT_EQ(doc["values"]["volume"]["type"], "float");
+    EXPECT_EQ(doc["values"]["volume"]["value"].dump(), "0.1");
+}
+
+TEST(FileSettings, OddKeysAndValuesRoundTrip) {
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"", "empty key"},
+        {"quote\"d", "va\"lue\\with\\backslash"},
+        {"new\nline", "two\nlines\r\n\ttab"},
+        {"unicode-\xC3\xA9\xF0\x9F\x90\xB4", "\xE9\xA6\xAC horse \xF0\x9F\x90\xB4"},
+        {"nul", std::string("a\0b", 3)},
+        {"empty value", ""},
+        {"{\"values\":1}", "}{]["},
+    };
+    const std::vector<float> floats = {0.0f, -0.0f, 1.0f / 3.0f, std::numeric_limits<float>::max(),
+                                       std::numeric_limits<float>::denorm_min(), -1e-30f,
+                                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const std::vector<std::int32_t> ints = {0, -1, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max()};
+    ScratchDir dir;
+    {
+        FileSettings s(dir.path(), nullptr);
+        for (const auto& [k, v] : strings) s.setString(k, v);
+        for (std::size_t i = 0; i < floats.size(); ++i) s.setFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < ints.size(); ++i) s.setInt("i" + std::to_string(i), ints[i]);
+        s.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    }
+    FileSettings s(dir.path(), nullptr);
+    for (const auto& [k, v] : strings) EXPECT_EQ(s.getString(k, "<missing>"), v) << "key " << k;
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        const float got = s.getFloat("f" + std::to_string(i), 99.0f);
+        EXPECT_EQ(got, floats[i]) << i;
+        EXPECT_EQ(std::signbit(got), std::signbit(floats[i])) << i;
+    }
+    for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(s.getInt("i" + std::to_string(i), 99), ints[i]);
+    EXPECT_TRUE(std::isnan(s.getFloat("nan", 0.0f)));
+}
+
+// A child process writes without pause and is killed at random moments: every time the file
+// that is left must load, with a self-consistent value.
+TEST(FileSettings, KilledWriterAlwaysLeavesAReadableStore) {
+    ScratchDir dir;
+    const auto payload = [](std::int32_t i) {
+        return std::to_string(i) + ":" + std::string(static_cast<std::size_t>(3000 + (i * 37) % 5000), 'a' + i % 26);
+    };
+    std::mt19937 rng(12345);
+    std::int32_t lastCounter = -1;
+    for (int round = 0; round < 30; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            FileSettings s(dir.path(), nullptr);
+            for (std::int32_t i = s.getInt("counter", -1) + 1;; ++i) {
+                s.setString("payload", payload(i));
+                s.setInt("counter", i);
+                if (ready[1] >= 0) {
+                    // After the first full step the parent starts its random countdown.
+                    (void)!::write(ready[1], "x", 1);
+                    ::close(ready[1]);
+                    ready[1] = -1;
+                }
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 15000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        LoggedStore logged;
+        FileSettings s(dir.path(), &logged.log);
+        EXPECT_TRUE(s.setAside().empty()) << "round " << round;
+        EXPECT_EQ(logged.rec.warnings(), 0) << "round " << round;
+        const std::int32_t counter = s.getInt("counter", -1);
+        const std::string p = s.getString("payload", "");
+        if (counter >= 0) {
+            // The payload is written first, so it is of this counter or the next one.
+            EXPECT_TRUE(p == payload(counter) || p == payload(counter + 1)) << "round " << round;
+        }
+        EXPECT_GT(counter, lastCounter) << "round " << round;
+        lastCounter = counter;
+        // Temporaries of the killed writer are cleared away when the store loads.
+        for (const auto& f : filesIn(dir.path())) EXPECT_EQ(f.filename(), "settings.json") << f;
+    }
+}
+
+TEST(FileSettings, UnparsableFileIsSetAsideAndKept) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"truncated", "{\"format\":1,\"values\":{\"soundState\":{\"type\":\"bool\",\"val"},
+        {"empty", ""},
+        {"array", "[1,2,3]"},
+        {"values not an object", "{\"values\": 3}"},
+        {"future format", "{\"format\": 99, \"values\": {}}"},
+        {"binary", std::string("\x00\xff\xfe garbage", 11)},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        writeFile(dir.path() / "settings.json", content);
+        LoggedStore logged;
+        {
+            FileSettings s(dir.path(), &logged.log);
+            EXPECT_TRUE(s.getBool("soundState", true));
+            EXPECT_EQ(logged.rec.warnings(), 1);
+            ASSERT_FALSE(s.setAside().empty());
+            EXPECT_EQ(readFile(s.setAside()), content);
+            EXPECT_NE(s.setAside().filename().string().find("settings.json.corrupt-"), std::string::npos);
+            s.setBool("soundState", false);
+        }
+        // The store carries on with a good file; the set-aside copy stays.
+        FileSettings again(dir.path(), &logged.log);
+        EXPECT_FALSE(again.getBool("soundState", true));
+        EXPECT_TRUE(again.setAside().empty());
+        EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+        EXPECT_EQ(logged.rec.warnings(), 1);
+    }
+}
+
+TEST(FileSettings, MalformedEntriesAreSkippedAndTheRestLoads) {
+    ScratchDir dir;
+    writeFile(dir.path() / "settings.json", R"({"format":1,"values":{
+        "good": {"type": "bool", "value": true},
+        "text as int": {"type": "int", "value": "7"},
+        "too big": {"type": "int", "value": 4294967296},
+        "unknown type": {"type": "colour", "value": 1},
+        "no value": {"type": "string"},
+        "bare": 5,
+        "int as float": {"type": "float", "value": 2}
+    }})");
+    LoggedStore logged;
+    FileSettings s(dir.path(), &logged.log);
+    EXPECT_TRUE(s.setAside().empty());
+    EXPECT_EQ(s.values().size(), 2u);
+    EXPECT_TRUE(s.getBool("good", false));
+    EXPECT_EQ(s.getFloat("int as float", 0), 2.0f);
+    EXPECT_EQ(s.getInt("too big", -1), -1);
+    EXPECT_EQ(logged.rec.warnings(), 1);
+}
+
+TEST(FileSettings, UnwritableFolderKeepsWorkingInMemoryWithOneWarning) {
+    ScratchDir dir;
+    writeFile(dir.path() / "plain-file", "x");
+    LoggedStore logged;
+    // A folder below a regular file can be neither made nor written, whoever runs the test.
+    FileSettings s(dir.path() / "plain-file" / "horsecare", &logged.log);
+    for (int i = 0; i < 20; ++i) s.setInt("load", i);
+    s.setBool("exitVisible", true);
+    EXPECT_EQ(s.getInt("load", -1), 19);
+    EXPECT_TRUE(s.getBool("exitVisible", false));
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(logged.rec.warnings(), 1);
+}
+
+class DataDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* n : {"HORSECARE_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
+            const char* v = std::getenv(n);
+            saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [n, v] : saved_) {
+            if (v) ::setenv(n.c_str(), v->c_str(), 1);
+            else ::unsetenv(n.c_str());
+        }
+    }
+    static void set(const char* name, const char* value) {
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DataDirectory, PrecedenceOfArgumentEnvironmentAndXdg) {
+    struct Case {
+        const char* arg;
+        const char* own;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/arg", "/own", "/xdg", "/home/u", "/arg"},
+        {"", "/own", "/xdg", "/home/u", "/own"},
+        {"", "", "/xdg", "/home/u", "/xdg/horsecare"},
+        {"", nullptr, nullptr, "/home/u", "/home/u/.local/share/horsecare"},
+        {"", nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/horsecare"},
+        {"", nullptr, "", "/home/u", "/home/u/.local/share/horsecare"},
+        {"", nullptr, nullptr, nullptr, "horsecare-data"},
+    };
+    for (const auto& c : cases) {
+        set("HORSECARE_DATA_DIR", c.own);
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(plat::dataDirectory(c.arg), std::filesystem::path(c.expected)) << c.expected;
+    }
+}
+
+}  // namespace

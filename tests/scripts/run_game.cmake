@@ -1,0 +1,22 @@
+# Runs the game headless once per script in RUNS ("a|b|c"), all on one fresh data folder below
+# WORK, each with its own trace file. A script whose first line is "# status: N" must end with
+# exit status N; any other must end with 0.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/data)
+string(REPLACE "|" ";" runs "${RUNS}")
+set(n 0)
+foreach(script IN LISTS runs)
+  math(EXPR n "${n} + 1")
+  file(STRINGS ${script} first LIMIT_COUNT 1)
+  set(want 0)
+  if(first MATCHES "^# status: ([0-9]+)")
+    set(want ${CMAKE_MATCH_1})
+  endif()
+  execute_process(COMMAND ${PROGRAM} --headless --seed 1 --data-dir ${WORK}/data --script ${script}
+                          --trace ${WORK}/run${n}.trace.jsonl
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("${out}")
+  if(NOT status EQUAL want)
+    message(FATAL_ERROR "run ${n} (${script}) ended with ${status}, expected ${want}:\n${err}")
+  endif()
+endforeach()
