@@ -60,7 +60,7 @@ LEGS = {"front_far": (238, 200, 200, 30), "back_far": (400, 196, 196, 32),
         "front_near": (206, 196, 196, 32), "back_near": (438, 200, 200, 34)}
 
 
-def _leg(c, F, name, swing, coat, far):
+def _leg(c, F, name, swing, coat, far, hoof_col=None):
     x, y, length, w = LEGS[name]
     pivot = (x, y)
     back = name.startswith("back")
@@ -79,10 +79,11 @@ def _leg(c, F, name, swing, coat, far):
     hw = w / 2 + 3
     hoof = [(hx - hw, hy + 10), (hx + hw, hy + 10), (hx + hw + 2, hy - 10), (hx - hw - 2, hy - 10)]
     hoof = [_rot(p, (hx, hy), swing) for p in hoof]
-    c.path(F.d(hoof), fill=dark(PAL["hoof"], 0.1) if far else PAL["hoof"], sw=F.sw())
+    hoof_col = hoof_col or PAL["hoof"]
+    c.path(F.d(hoof), fill=dark(hoof_col, 0.1) if far else hoof_col, sw=F.sw())
 
 
-def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=None, mane=None, neck_drop=0.0):
+def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=None, mane=None, neck_drop=0.0, xray=False):
     """Draws the horse into canvas c through the frame F.
 
     eye: "open" draws the eye, "closed" a closed lid, "none" leaves it to separate parts (with hole=True
@@ -92,6 +93,10 @@ def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=N
     """
     coat = coat or PAL["coat"]
     mane = mane or PAL["mane"]
+    # an x-ray shows every part in the coat's blue
+    muzzle_col = light(coat, 0.15) if xray else PAL["muzzle"]
+    hoof_col = dark(coat, 0.2) if xray else PAL["hoof"]
+    blush = not xray
     swing = [0.0, 0.0, 0.0, 0.0]
     bob = 0.0
     if walk is not None:
@@ -110,8 +115,8 @@ def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=N
     oy0 = F.oy
     F.oy = oy0 + bob * F.s
     # far legs and tail behind the body
-    _leg(c, F, "front_far", swing[0], coat, True)
-    _leg(c, F, "back_far", swing[1], coat, True)
+    _leg(c, F, "front_far", swing[0], coat, True, hoof_col)
+    _leg(c, F, "back_far", swing[1], coat, True, hoof_col)
     tail_sway = 0 if walk is None else 6 * math.sin(2 * math.pi * walk)
     tail = [(x + (tail_sway * (y < 300)), y) for x, y in TAIL]
     c.path(F.d(tail), fill=c.soft(mane, 0.25), sw=F.sw())
@@ -120,8 +125,8 @@ def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=N
     # belly shade and a soft highlight on the back
     c.path(F.d([(206, 190), (300, 162), (410, 170), (440, 196), (300, 186)]), fill=dark(coat, 0.12), stroke=False,
            extra='opacity="0.5"')
-    _leg(c, F, "front_near", swing[2], coat, False)
-    _leg(c, F, "back_near", swing[3], coat, False)
+    _leg(c, F, "front_near", swing[2], coat, False, hoof_col)
+    _leg(c, F, "back_near", swing[3], coat, False, hoof_col)
     # neck and head, lowered around the withers
     pivot = (280, 330)
 
@@ -150,15 +155,16 @@ def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=N
         ear = [(ex0, 486), (ex0 + 6, tip[1] - 26), tip, (ex0 + 38, 512), (ex0 + 36, 484)]
         c.path(F.d(R(ear)), fill=c.soft(coat, 0.25), sw=F.sw())
         inner = [(ex0 + 9, 494), (ex0 + 17, tip[1] - 24), (tip[0] + 1, tip[1] - 12), (ex0 + 25, 496)]
-        c.path(F.d(R(inner)), fill=PAL["cheek"], stroke=False, extra='opacity="0.7"')
+        if blush:
+            c.path(F.d(R(inner)), fill=PAL["cheek"], stroke=False, extra='opacity="0.7"')
     jaw = 10 * chew
     head = [(x, y - (jaw if (y < 335 and x < 120) else 0)) for x, y in HEAD]
     c.path(F.d(R(head)), fill=c.soft(coat, 0.32), sw=F.sw())
     # muzzle
     muzzle = [(8, 396), (52, 388), (86, 352), (74, 318 - jaw), (34, 312 - jaw), (6, 334)]
-    c.path(F.d(R(muzzle)), fill=c.soft(PAL["muzzle"], 0.2), sw=F.sw())
+    c.path(F.d(R(muzzle)), fill=c.soft(muzzle_col, 0.2), sw=F.sw())
     nx, ny = F.P(*HT((26, 364)))
-    c.ellipse(nx, ny, 7 * F.s, 10 * F.s, fill=dark(PAL["muzzle"], 0.45), stroke=False,
+    c.ellipse(nx, ny, 7 * F.s, 10 * F.s, fill=dark(muzzle_col, 0.45), stroke=False,
               extra=f'transform="rotate({f(-25 - neck)} {f(nx)} {f(ny)})"')
     if chew > 0.05:
         c.path(F.d(R([(12, 330 - jaw * 0.2), (40, 326 - jaw * 0.5), (66, 328 - jaw * 0.3)]), closed=False),
@@ -167,7 +173,8 @@ def horse(c, F, *, eye="open", hole=False, walk=None, neck=0.0, chew=0.0, coat=N
         c.path(F.d(R([(16, 330), (44, 324), (64, 330)]), closed=False), stroke=INK, sw=F.sw(0.7))
     # cheek shine and blush
     cx, cy = F.P(*HT((138, 414)))
-    c.ellipse(cx, cy, 20 * F.s, 13 * F.s, fill=PAL["cheek"], stroke=False, extra='opacity="0.45"')
+    if blush:
+        c.ellipse(cx, cy, 20 * F.s, 13 * F.s, fill=PAL["cheek"], stroke=False, extra='opacity="0.45"')
     # forelock
     fl = [(84, 478), (104, 506), (126, 512), (146, 496), (128, 484), (118, 466), (100, 480)]
     c.path(F.d(R(fl)), fill=c.soft(mane, 0.3), sw=F.sw())

@@ -30,8 +30,8 @@ def meadow():
 
 
 def sky_band():
-    c = Canvas(1000, 250)
-    c.rect(0, 0, 1000, 250, fill=c.vgrad(PAL["sky"], PAL["sky_light"]), stroke=False)
+    c = Canvas(1000, 300)
+    c.rect(0, 0, 1000, 300, fill=c.vgrad(PAL["sky"], PAL["sky_light"]), stroke=False)
     scenery.sun(c, 900, 70, 38)
     return c
 

@@ -148,3 +148,56 @@ SCREENS["feeding-start"] = [
     ("HorseEating/horse/1.png", 675.5, 295, {"children": [("HorseEating/horseeyeclose.png", 88.5, 417.5)]}),
     ("HorseEating/GrassTokri/1.png", 90, 117),
 ]
+
+SPA_EYES = horse_eyes("Spa/Horseeye", (73.5, 448.5), (73.5, 448.5), (76.5, 450.5))
+SCREENS["spa"] = [
+    ("Spa/bg.png", 480, 320), ("Spa/Horse.png", 546, 289, {"behind": SPA_EYES}),
+    boy(826, 257.5, 0.6003, "Spa/boy.png"),
+    ("Spa/dust/1.png", 516, 212.5), ("Spa/dust/2.png", 483, 263, {"opacity": 0.5}),
+] + [("Spa/leaves.png", x, y) for x, y in ((595, 346), (533, 330), (509, 282), (578, 284))] + [
+    (f"Spa/button/{k}.png", x, y) for k, (x, y) in enumerate(
+        ((52, 519), (46, 383), (50, 239), (47, 90), (140, 483), (143, 327), (150, 192)), 1)] + [
+    ("Spa/workingSprite/3.png", 431, 482.5), ("Spa/shampoo-drop.png", 488, 420),
+    ("Spa/workingSprite/5.png", 400, 300, {"anchor": (0.75, 0.85)}), ("Spa/Scissor/1.png", 700, 429),
+    ("back.png", 700, 525), ("btn-sounfOn.png", 770, 525), ("next.png", 850, 525),
+]
+SCREENS["vet"] = [
+    ("HorseTreatment/wall.png", 474, 478), ("HorseTreatment/bg.png", 480, 320),
+    ("HorseTreatment/Horse.png", 519, 290.5, {"behind": horse_eyes("HorseRideing/Horseeye", (73.5, 448.5),
+                                                                   (73.5, 448.5), (76.5, 450.5))}),
+    ("HorseTreatment/Button/1.png", 114, 382), ("HorseTreatment/Button/2.png", 112, 122),
+    ("HorseTreatment/Button/3.png", 835, 342), ("HorseTreatment/Button/4.png", 848, 126),
+    ("HorseTreatment/stethoscop/1.png", 594, 245.3), ("HorseTreatment/stethoscop/2.png", 435, 311.5),
+    ("HorseTreatment/stethoscop/3.png", 666, 216),
+    ("HorseTreatment/xray/galss.png", 320, 90), ("HorseTreatment/xray/frame.png", 320, 90),
+    ("HorseTreatment/injection/3.png", 640, 280),
+    ("back.png", 670, 40), ("btn-sounfOn.png", 780, 40), ("next.png", 880, 40),
+]
+SCREENS["vet-xray"] = [
+    ("HorseTreatment/wall.png", 474, 478), ("HorseTreatment/bg.png", 480, 320),
+    ("HorseTreatment/xray/xray.png", 519, 290.5),
+]
+SCREENS["dressup"] = [
+    ("Dressup/bgback.png", 0, 0, {"anchor": (0, 0)}),
+    boy(100, 145),
+    ("Dressup/bg.png", 0, 0, {"anchor": (0, 0)}),
+    ("Dressup/Horse.png", 531, 290.5, {"behind": horse_eyes("Dressup/Horseeye", (73.5, 449.1), (73.5, 449.1),
+                                                            (76.5, 450.5))}),
+    ("Dressup/dress/5.png", 496.5, 280), ("Dressup/wings/5.png", 676.5, 403), ("Dressup/crown/5.png", 354, 533.5),
+    ("Dressup/belt/5.png", 429, 337),
+    ("Dressup/Button/1.png", 78, 374.5), ("Dressup/Button/2.png", 78, 198), ("Dressup/Button/3.png", 846, 374.5),
+    ("Dressup/Button/4.png", 846, 198),
+    ("Dressup/grid.png", 484.5, 58, {"children": [("Dressup/back.png", 0, 60), ("Dressup/next.png", 361, 60),
+                                                  ("Dressup/dress/t1.png", 93, 62), ("Dressup/dress/t2.png", 191, 62),
+                                                  ("Dressup/dress/t3.png", 289, 62)]}),
+    ("back.png", 60, 525), ("btn-sounfOn.png", 170, 525), ("home.png", 750, 525),
+]
+SCREENS["dressup-2"] = [
+    ("Dressup/bgback.png", 0, 0, {"anchor": (0, 0)}), ("Dressup/bg.png", 0, 0, {"anchor": (0, 0)}),
+    ("Dressup/Horse.png", 531, 290.5, {"behind": horse_eyes("Dressup/Horseeye", (73.5, 449.1), (73.5, 449.1),
+                                                            (76.5, 450.5))}),
+    ("Dressup/dress/2.png", 496.5, 280), ("Dressup/wings/3.png", 676.5, 403), ("Dressup/crown/8.png", 354, 533.5),
+    ("Dressup/belt/3.png", 429, 337),
+]
+SCREENS["ad"] = [("promotion/Adloading/bg.png", 0, 0, {"anchor": (0, 0)}), ("promotion/Adloading/strip.png", 480, 70),
+                 ("promotion/Adloading/bar.png", 480, 70)]

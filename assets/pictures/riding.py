@@ -106,7 +106,7 @@ def shadow_picture(n):
     (cx, cy), (w, h) = PIECES[n]
     dx, dy = cx - sx, cy - sy
     c = Canvas(round(w + 2 * abs(dx)), round(h + 2 * abs(dy)))
-    c.begin('opacity="0.8"')
+    c.begin(extra='opacity="0.8"')
     inner = Canvas(c.w, c.h)
     draw_piece(inner, n, c.w / 2 + dx, c.h / 2 - dy, outline_only=True)
     body = "".join(inner.body).replace(f'stroke="{INK}"', 'stroke="#ffffff" stroke-dasharray="12 9"')

@@ -373,6 +373,18 @@ void Node::advanceTree(float dt) {
 
 void Node::visit(DrawList& out, const Affine& parentWorld, const DrawState& parentState) {
     if (!visible_) return;
+    if (globalZ_ != 0 && globalZ_ != out.currentGlobalZ()) {
+        // This subtree (children with global z 0 included) is drawn in the group of its own global z.
+        const std::size_t back = out.enterGlobalZ(globalZ_);
+        visitInGroup(out, parentWorld, parentState);
+        out.leaveGlobalZ(back);
+        return;
+    }
+    visitInGroup(out, parentWorld, parentState);
+}
+
+void Node::visitInGroup(DrawList& out, const Affine& parentWorld, const DrawState& parentState) {
+    if (!visible_) return;
     const Affine world = parentWorld * nodeToParent();
     DrawState mine;
     mine.opacity = static_cast<std::uint8_t>(opacity_ * parentState.opacity / 255);

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] int localZ() const { return localZ_; }
     // A node whose z changes comes after the siblings that already have the new z.
     void setLocalZ(int z);
+    // A subtree with a global z other than 0 is drawn above (or below) everything of a lower
+    // global z, wherever it stands in the tree; its children with global z 0 go with it.
     [[nodiscard]] float globalZ() const { return globalZ_; }
     void setGlobalZ(float z) { globalZ_ = z; }
 
@@ -147,6 +149,8 @@ public:
     void advanceTree(float dt);
     // Appends this subtree's drawing to the list, in draw order.
     virtual void visit(DrawList& out, const Affine& parentWorld, const DrawState& parentState);
+    // The same, ignoring this node's global z (the group has been chosen).
+    void visitInGroup(DrawList& out, const Affine& parentWorld, const DrawState& parentState);
 
 protected:
     // Draws this node alone; `world` is its node-to-world transform.

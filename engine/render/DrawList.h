@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,28 +36,73 @@ struct DrawCommand {
     Vertex v[4]{};
 };
 
+// Commands are kept in groups by global z: a subtree with its own global z is drawn after
+// (or, when negative, before) everything of a lower one, whatever its place in the tree.
 class DrawList {
 public:
-    void clear() { commands_.clear(); }
+    void clear() {
+        groups_.resize(1);
+        groups_[0].commands.clear();
+        current_ = 0;
+        merged_.clear();
+        mergedValid_ = false;
+    }
     void addQuad(std::uint32_t texture, BlendMode blend, const Vertex (&v)[4]) {
         DrawCommand c;
         c.kind = DrawCommand::Kind::Quad;
         c.texture = texture;
         c.blend = blend;
         for (int i = 0; i < 4; ++i) c.v[i] = v[i];
-        commands_.push_back(c);
+        push(c);
     }
     void addMarker(DrawCommand::Kind kind, float threshold = 0.0f) {
         DrawCommand c;
         c.kind = kind;
         c.alphaThreshold = threshold;
-        commands_.push_back(c);
+        push(c);
     }
-    [[nodiscard]] const std::vector<DrawCommand>& commands() const { return commands_; }
-    [[nodiscard]] std::size_t size() const { return commands_.size(); }
+    // Commands from here on belong to global z `z` until the matching leaveGlobalZ().
+    // Returns the group to return to.
+    std::size_t enterGlobalZ(float z) {
+        const std::size_t previous = current_;
+        std::size_t i = 0;
+        while (i < groups_.size() && groups_[i].z != z) ++i;
+        if (i == groups_.size()) groups_.push_back({z, {}});
+        current_ = i;
+        return previous;
+    }
+    void leaveGlobalZ(std::size_t previous) { current_ = previous; }
+    [[nodiscard]] float currentGlobalZ() const { return groups_[current_].z; }
+
+    // Every command in drawing order.
+    [[nodiscard]] const std::vector<DrawCommand>& commands() const {
+        if (groups_.size() == 1) return groups_[0].commands;
+        if (!mergedValid_) {
+            std::vector<const Group*> order;
+            for (const auto& g : groups_) order.push_back(&g);
+            std::stable_sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->z < b->z; });
+            merged_.clear();
+            for (const Group* g : order) merged_.insert(merged_.end(), g->commands.begin(), g->commands.end());
+            mergedValid_ = true;
+        }
+        return merged_;
+    }
+    [[nodiscard]] std::size_t size() const { return commands().size(); }
 
 private:
-    std::vector<DrawCommand> commands_;
+    struct Group {
+        float z = 0;
+        std::vector<DrawCommand> commands;
+    };
+    void push(const DrawCommand& c) {
+        groups_[current_].commands.push_back(c);
+        mergedValid_ = false;
+    }
+
+    std::vector<Group> groups_{Group{}};
+    std::size_t current_ = 0;
+    mutable std::vector<DrawCommand> merged_;
+    mutable bool mergedValid_ = false;
 };
 
 }  // namespace eng

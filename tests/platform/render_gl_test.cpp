@@ -52,6 +52,7 @@ protected:
         window->drawableSize(width, height);
     }
     void TearDown() override {
+        for (const std::uint32_t t : textures) plat::releaseTexture(t);
         textures.clear();
         renderer.reset();
         window.reset();
@@ -99,6 +100,217 @@ TEST_F(Render, DesignAreaFillsTheViewportWithYUp) {
     EXPECT_TRUE(at(p, 470, 310, kRed));
     EXPECT_TRUE(at(p, 490, 10, kBlack));
     EXPECT_TRUE(at(p, 10, 330, kBlack));
+}
+
+
+TEST_F(Render, ExactFitStretchesEachAxisOnItsOwn) {
+    open(400, 400);
+    ASSERT_EQ(width, 400);
+    eng::DrawList list;
+    quad(list, 0, 0, 480, 640, kRed);      // left half of the design area
+    quad(list, 480, 0, 960, 160, kGreen);  // bottom quarter of the right half
+    const auto p = draw(list);
+    EXPECT_TRUE(pixelNear(p, 0, 0, kRed));
+    EXPECT_TRUE(pixelNear(p, 198, 399, kRed));
+    EXPECT_TRUE(pixelNear(p, 201, 0, kBlack));
+    EXPECT_TRUE(pixelNear(p, 300, 301, kGreen));
+    EXPECT_TRUE(pixelNear(p, 300, 298, kBlack));
+    EXPECT_TRUE(pixelNear(p, 399, 399, kGreen));
+}
+
+TEST_F(Render, PicturesArePremultipliedAndShownUpright) {
+    // Top half opaque green, bottom half half-transparent red, as stored in the file.
+    TempDir dir;
+    writePng(dir.file("p.png"), makePicture(8, 8, [](int, int y) { return y < 4 ? kGreen : Rgba{255, 0, 0, 128}; }));
+    plat::GlImageSource source;
+    const auto tex = source.load("p.png", dir.file("p.png"));
+    ASSERT_TRUE(tex);
+    eng::DrawList list;
+    quad(list, 100, 100, 300, 300, {255, 255, 255, 255}, tex->handle());
+    const auto p = draw(list);
+    EXPECT_TRUE(at(p, 200, 250, kGreen));
+    // Straight alpha drawn as premultiplied would show full red here.
+    EXPECT_TRUE(at(p, 200, 150, {128, 0, 0, 255}));
+}
+
+TEST_F(Render, SceneSpriteRotatedTintedAndHalfTransparent) {
+    TempDir dir;
+    writePng(dir.file("bar.png"), makePicture(200, 40, [](int, int) { return Rgba{255, 255, 255, 255}; }));
+    eng::Engine engine;
+    engine.files.setRoot(dir.path());
+    engine.setImageSource(std::make_unique<plat::GlImageSource>());
+    auto root = eng::Node::make<eng::Node>();
+    auto sprite = eng::Sprite::create("bar.png");
+    ASSERT_NE(sprite->texture()->handle(), 0u);
+    sprite->setPosition({480, 320});
+    sprite->setRotation(30);  // clockwise
+    sprite->setColor({255, 0, 0});
+    sprite->setOpacity(128);
+    root->addChild(sprite);
+
+    eng::DrawList list;
+    quad(list, 0, 0, 960, 640, kBlue);
+    root->visit(list, eng::Affine::identity(), eng::DrawState{});
+    const auto p = draw(list);
+    const Rgba mix{128, 0, 127, 255};  // half red over blue
+    EXPECT_TRUE(at(p, 480, 320, mix));
+    // 80 units along the bar, turned clockwise: down and to the right; up and right is outside.
+    EXPECT_TRUE(at(p, 480 + 69, 320 - 40, mix));
+    EXPECT_TRUE(at(p, 480 + 69, 320 + 40, kBlue));
+    EXPECT_TRUE(at(p, 480 - 69, 320 + 40, mix));
+    EXPECT_TRUE(at(p, 480 + 95, 320 + 15, kBlue));  // inside the unturned bar only
+}
+
+TEST_F(Render, AdditiveAddsAndAlphaCovers) {
+    eng::DrawList list;
+    quad(list, 0, 0, 960, 640, kBlue);
+    const Rgba halfRed{128, 0, 0, 128};  // premultiplied
+    quad(list, 0, 0, 480, 640, halfRed, 0, BlendMode::Additive);
+    quad(list, 480, 0, 960, 640, halfRed, 0, BlendMode::Alpha);
+    const auto p = draw(list);
+    EXPECT_TRUE(at(p, 200, 300, {128, 0, 255, 255}));
+    EXPECT_TRUE(at(p, 700, 300, {128, 0, 127, 255}));
+}
+
+TEST_F(Render, PartOfATextureShowsOnlyThatPart) {
+    // A bar display shows a sub-rectangle of its picture: left half red, right half green.
+    const std::uint32_t tex = texture(makePicture(16, 4, [](int x, int) { return x < 8 ? kRed : kGreen; }));
+    eng::DrawList list;
+    quad(list, 0, 0, 400, 100, {255, 255, 255, 255}, tex, BlendMode::Alpha, 0.0f, 0.45f);
+    const auto p = draw(list);
+    EXPECT_TRUE(at(p, 5, 50, kRed));
+    EXPECT_TRUE(at(p, 395, 50, kRed));
+    EXPECT_TRUE(at(p, 405, 50, kBlack));
+}
+
+TEST_F(Render, StencilClipsToTheOpaquePartOfTheMask) {
+    // Mask picture: left half opaque, right half fully transparent.
+    const std::uint32_t mask = texture(makePicture(8, 8, [](int x, int) { return x < 4 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0}; }));
+    eng::DrawList list;
+    list.addMarker(DrawCommand::Kind::StencilBegin, 0.0f);
+    quad(list, 100, 100, 300, 300, {255, 255, 255, 255}, mask);
+    list.addMarker(DrawCommand::Kind::StencilUse);
+    quad(list, 0, 0, 960, 640, kRed);
+    list.addMarker(DrawCommand::Kind::StencilEnd);
+    quad(list, 700, 100, 800, 200, kGreen);  // clipping is off again
+    const auto p = draw(list);
+    EXPECT_TRUE(at(p, 150, 200, kRed));
+    EXPECT_TRUE(at(p, 250, 200, kBlack));
+    EXPECT_TRUE(at(p, 50, 50, kBlack));
+    EXPECT_TRUE(at(p, 500, 500, kBlack));
+    EXPECT_TRUE(at(p, 750, 150, kGreen));
+
+    // The mask itself is never drawn.
+    eng::DrawList maskOnly;
+    maskOnly.addMarker(DrawCommand::Kind::StencilBegin, 0.0f);
+    quad(maskOnly, 100, 100, 300, 300, {255, 255, 255, 255}, mask);
+    maskOnly.addMarker(DrawCommand::Kind::StencilEnd);
+    EXPECT_TRUE(at(draw(maskOnly), 150, 200, kBlack));
+}
+
+TEST_F(Render, NestedClipsDrawWhereBothOverlapAndUnwindInOrder) {
+    eng::DrawList list;
+    list.addMarker(DrawCommand::Kind::StencilBegin);
+    quad(list, 100, 100, 500, 300, kBlack);
+    quad(list, 100, 100, 300, 300, kBlack);  // overlapping mask quads count once
+    list.addMarker(DrawCommand::Kind::StencilUse);
+    list.addMarker(DrawCommand::Kind::StencilBegin);
+    quad(list, 300, 100, 700, 300, kBlack);
+    list.addMarker(DrawCommand::Kind::StencilUse);
+    quad(list, 0, 0, 960, 640, kRed);    // inner clip: 300..500 only
+    list.addMarker(DrawCommand::Kind::StencilEnd);
+    quad(list, 0, 200, 960, 640, kGreen);  // outer clip again: 100..500, upper half
+    list.addMarker(DrawCommand::Kind::StencilEnd);
+    quad(list, 0, 600, 960, 640, kBlue);  // no clip
+    const auto p = draw(list);
+    EXPECT_TRUE(at(p, 400, 150, kRed));
+    EXPECT_TRUE(at(p, 200, 150, kBlack));
+    EXPECT_TRUE(at(p, 600, 150, kBlack));
+    EXPECT_TRUE(at(p, 200, 250, kGreen));
+    EXPECT_TRUE(at(p, 400, 250, kGreen));
+    EXPECT_TRUE(at(p, 600, 250, kBlack));
+    EXPECT_TRUE(at(p, 10, 620, kBlue));
+    EXPECT_TRUE(at(p, 900, 620, kBlue));
+}
+
+TEST_F(Render, UnbalancedStencilMarkersAreHarmless) {
+    eng::DrawList list;
+    list.addMarker(DrawCommand::Kind::StencilEnd);  // nothing to end
+    list.addMarker(DrawCommand::Kind::StencilUse);  // nothing to use
+    quad(list, 0, 0, 100, 100, kRed);
+    list.addMarker(DrawCommand::Kind::StencilBegin);  // never ended: the frame ends it
+    quad(list, 500, 500, 600, 600, kBlack);
+    list.addMarker(DrawCommand::Kind::StencilUse);
+    quad(list, 0, 0, 960, 640, kGreen);
+    auto p = draw(list);
+    EXPECT_TRUE(at(p, 50, 50, kRed));
+    EXPECT_TRUE(at(p, 550, 550, kGreen));
+    EXPECT_TRUE(at(p, 300, 300, kBlack));
+    // The next frame starts unclipped.
+    eng::DrawList next;
+    quad(next, 0, 0, 960, 640, kBlue);
+    EXPECT_TRUE(at(draw(next), 300, 300, kBlue));
+}
+
+TEST_F(Render, NeighbouringQuadsOfOneTextureAndBlendShareADrawCall) {
+    const std::uint32_t a = texture(makePicture(2, 2, [](int, int) { return kRed; }));
+    const std::uint32_t b = texture(makePicture(2, 2, [](int, int) { return kGreen; }));
+    using Step = std::function<void(eng::DrawList&)>;
+    const auto q = [](std::uint32_t t, BlendMode m = BlendMode::Alpha) {
+        return Step([=](eng::DrawList& l) { quad(l, 0, 0, 10, 10, kRed, t, m); });
+    };
+    const auto marker = [](DrawCommand::Kind k) { return Step([=](eng::DrawList& l) { l.addMarker(k); }); };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int drawCalls;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, 0},
+        {"one texture", {q(a), q(a), q(a), q(a), q(a)}, 1},
+        {"solid colour", {q(0), q(0)}, 1},
+        {"alternating textures", {q(a), q(b), q(a)}, 3},
+        {"runs of textures", {q(a), q(a), q(b), q(b)}, 2},
+        {"blend change", {q(a), q(a, BlendMode::Additive), q(a)}, 3},
+        // Mask, clipped content and the mask once more to take the clip out.
+        {"clip", {q(a), marker(DrawCommand::Kind::StencilBegin), q(a), marker(DrawCommand::Kind::StencilUse), q(a),
+                  marker(DrawCommand::Kind::StencilEnd), q(a)}, 5},
+    };
+    for (const Case& c : cases) {
+        eng::DrawList list;
+        for (const Step& s : c.steps) s(list);
+        renderer->render(list, width, height);
+        EXPECT_EQ(renderer->lastFrame().drawCalls, c.drawCalls) << c.what;
+    }
+    // More quads than one call can index are split.
+    eng::DrawList many;
+    for (int i = 0; i < 20000; ++i) quad(many, 0, 0, 1, 1, kRed, a);
+    renderer->render(many, width, height);
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 2);
+    EXPECT_EQ(renderer->lastFrame().quads, 20000);
+}
+
+TEST_F(Render, GpuTexturesGoWithTheirLastOwner) {
+    TempDir dir;
+    writePng(dir.file("s.png"), makePicture(4, 4, [](int, int) { return kRed; }));
+    const std::string bytes = readBytes(dir.file("s.png"));
+    const int before = plat::liveTextureCount();
+    {
+        plat::GlImageSource source;
+        auto fromFile = source.load("s.png", dir.file("s.png"));
+        auto fromBytes = source.loadBytes("embedded", bytes);
+        ASSERT_TRUE(fromFile && fromBytes);
+        EXPECT_NE(fromFile->handle(), 0u);
+        EXPECT_NE(fromFile->handle(), fromBytes->handle());
+        EXPECT_EQ(fromBytes->width(), 4);
+        EXPECT_EQ(plat::liveTextureCount(), before + 2);
+        EXPECT_FALSE(source.loadBytes("broken", bytes.substr(0, 30)));
+        EXPECT_FALSE(source.load("missing", dir.file("missing.png")));
+        auto shared = fromFile;
+        fromFile.reset();
+        EXPECT_EQ(plat::liveTextureCount(), before + 2);
+    }
+    EXPECT_EQ(plat::liveTextureCount(), before);
 }
 
 }  // namespace

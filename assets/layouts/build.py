@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Checks the game's layout files and copies them into the asset pack.
+
+Called as `build.py --out PACK --cache CACHE`. Every `*.csb.json` below this folder is copied to
+the same relative path under PACK after these checks (any failure stops the build):
+  - it is a layout: a "root" node tree of known node types and a well-formed "timeline";
+  - every track names a node of the tree and every animation is a range of whole frames;
+  - every picture it names is an asset of the game: listed in the asset manifest, or in the
+    pictures part's list of extra layout pictures (assets/pictures/EXTRAS.md; while that list
+    does not exist, unlisted names are only reported);
+  - the node and animation names the game's code relies on exist (REQUIRED below).
+"""
+import argparse
+import json
+import pathlib
+import re
+import shutil
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+PROJECT = HERE.parent.parent
+MANIFEST = PROJECT.parent / "shared" / "assets-manifest.tsv"
+EXTRAS = HERE.parent / "pictures" / "EXTRAS.md"
+
+NODE_TYPES = {"node", "sprite", "button", "color", "scrollview"}
+PROPERTIES = {"position", "scale", "rotation", "opacity", "visible", "image"}
+EASES = {"linear", "hold", "quadIn", "quadOut", "quadInOut", "cubicIn", "cubicOut", "cubicInOut", "sineIn", "sineOut",
+         "sineInOut", "backIn", "backOut", "elasticOut", "elasticInOut", "bounceOut", "bounceInOut", "expoInOut",
+         "circInOut"}
+
+# What the scenes look up by name, per layout file: (node names, animation names, node types).
+REQUIRED = {
+    "SelectionScence.csb.json": (
+        ["ScrollView", "Horse1", "Horse2"] + [f"Button{i}" for i in range(1, 8)],
+        ["ScrollAnimation", "NewCloudAnimation", "NewBoardAnimation"],
+        {"ScrollView": "scrollview", **{f"Button{i}": "button" for i in range(1, 8)},
+         "Horse1": "sprite", "Horse2": "sprite"},
+    ),
+    "levelUp.csb.json": ([], ["starAnimation"], {}),
+    "exitMenu.csb.json": (["text", "yes", "no"], ["exitIn", "exitOut"], {}),
+    "Armatures/black.csb.json": ([], [], {}),
+}
+
+
+class Bad(Exception):
+    pass
+
+
+def known_pictures():
+    names = set()
+    if MANIFEST.exists():
+        for line in MANIFEST.read_text(encoding="utf-8").splitlines()[1:]:
+            cols = line.split("\t")
+            if len(cols) >= 2 and cols[1] in ("image", "frame", "texture"):
+                names.add(cols[0])
+    if EXTRAS.exists():
+        names.update(re.findall(r"[\w./-]+\.png", EXTRAS.read_text(encoding="utf-8")))
+    return names
+
+
+def is_num(v):
+    return isinstance(v, (int, float)) and not isinstance(v, bool)
+
+
+def pair(v):
+    return isinstance(v, list) and len(v) == 2 and all(is_num(x) for x in v)
+
+
+def walk(node, path, out, depth=0):
+    """Checks one node and its subtree; collects (path, node) into out."""
+    if not isinstance(node, dict):
+        raise Bad(f"{path or 'root'}: a node must be an object")
+    if depth > 64:
+        raise Bad(f"{path}: nested too deeply")
+    kind = node.get("type", "node")
+    if kind not in NODE_TYPES:
+        raise Bad(f"{path or 'root'}: unknown node type {kind!r}")
+    for key in ("position", "anchor", "size", "inner", "offset"):
+        if key in node and not pair(node[key]):
+            raise Bad(f"{path or 'root'}: {key!r} must be a pair of numbers")
+    if "scale" in node and not (is_num(node["scale"]) or pair(node["scale"])):
+        raise Bad(f"{path or 'root'}: 'scale' must be a number or a pair")
+    for key in ("rotation", "opacity", "z", "tag"):
+        if key in node and not is_num(node[key]):
+            raise Bad(f"{path or 'root'}: {key!r} must be a number")
+    for key in ("visible", "bounce", "inertia", "clip", "enabled", "flipX"):
+        if key in node and not isinstance(node[key], bool):
+            raise Bad(f"{path or 'root'}: {key!r} must be true or false")
+    if "color" in node and not (isinstance(node["color"], list) and len(node["color"]) == 3
+                                and all(is_num(c) and 0 <= c <= 255 for c in node["color"])):
+        raise Bad(f"{path or 'root'}: 'color' must be three numbers 0-255")
+    if kind in ("sprite", "button") and not isinstance(node.get("image"), str):
+        raise Bad(f"{path or 'root'}: a {kind} needs an 'image'")
+    if node.get("direction", "horizontal") not in ("horizontal", "vertical", "both"):
+        raise Bad(f"{path or 'root'}: unknown scroll direction")
+    out.append((path, node))
+    kids = node.get("children", [])
+    if not isinstance(kids, list):
+        raise Bad(f"{path or 'root'}: 'children' must be a list")
+    for i, k in enumerate(kids):
+        name = k.get("name", f"#{i}") if isinstance(k, dict) else f"#{i}"
+        walk(k, f"{path}/{name}" if path else name, out, depth + 1)
+
+
+def find(root, path):
+    """The node a track path names: each step a descendant by name, as the engine resolves it."""
+    at = root
+    for step in [s for s in path.split("/") if s]:
+        found = None
+        queue = list(at.get("children", []))
+        # The engine's scroll views keep their content in a container of this name.
+        if at.get("type") == "scrollview" and step == "InnerContainer":
+            found = {"name": "InnerContainer", "children": at.get("children", [])}
+        while queue and found is None:
+            n = queue.pop(0)
+            if n.get("name") == step:
+                found = n
+            queue.extend(n.get("children", []))
+        if found is None:
+            return None
+        at = found
+    return at
+
+
+def check(rel, doc, pictures):
+    if not isinstance(doc, dict) or "root" not in doc:
+        raise Bad("no 'root' node")
+    nodes = []
+    walk(doc["root"], "", nodes)
+    images = {(p, n["image"]) for p, n in nodes if "image" in n}
+    images |= {(p, n["pressed"]) for p, n in nodes if "pressed" in n}
+
+    tl = doc.get("timeline", {})
+    if not isinstance(tl, dict):
+        raise Bad("'timeline' must be an object")
+    animations = tl.get("animations", [])
+    names = set()
+    for a in animations:
+        if not (isinstance(a, dict) and isinstance(a.get("name"), str) and isinstance(a.get("start"), int)
+                and isinstance(a.get("end"), int) and 0 <= a["start"] <= a["end"]):
+            raise Bad(f"animation {a!r}: needs a name and whole frames with start <= end")
+        names.add(a["name"])
+    for t in tl.get("tracks", []):
+        where = f"track {t.get('node', '')!r} {t.get('property')!r}"
+        if t.get("property") not in PROPERTIES:
+            raise Bad(f"{where}: unknown property")
+        if t.get("node", "") and find(doc["root"], t["node"]) is None:
+            raise Bad(f"{where}: no such node")
+        keys = t.get("keys")
+        if not isinstance(keys, list) or not keys:
+            raise Bad(f"{where}: needs key frames")
+        for k in keys:
+            if not isinstance(k, dict) or not isinstance(k.get("frame"), int) or k["frame"] < 0 or "value" not in k:
+                raise Bad(f"{where}: a key needs a whole 'frame' and a 'value'")
+            if "ease" in k and k["ease"] not in EASES:
+                raise Bad(f"{where}: unknown ease {k['ease']!r}")
+            v, p = k["value"], t["property"]
+            ok = {"position": pair(v), "scale": is_num(v) or pair(v), "rotation": is_num(v), "opacity": is_num(v),
+                  "visible": isinstance(v, bool), "image": isinstance(v, str)}[p]
+            if not ok:
+                raise Bad(f"{where}: value {v!r} does not fit the property")
+            if p == "image":
+                images.add((t.get("node", ""), v))
+
+    if pictures:
+        missing = sorted({img for _, img in images if img not in pictures})
+        if missing and EXTRAS.exists():
+            raise Bad("pictures that are no asset of the game: " + ", ".join(missing))
+        if missing:
+            # The pictures part has not published its list of layout pictures yet.
+            print(f"layouts: {rel}: not yet listed anywhere ({EXTRAS.name} missing): " + ", ".join(missing))
+
+    need_nodes, need_anims, need_types = REQUIRED.get(rel, ([], [], {}))
+    by_name = {}
+    for _, n in nodes:
+        by_name.setdefault(n.get("name"), n)
+    for name in need_nodes:
+        if name not in by_name:
+            raise Bad(f"the game looks up a node {name!r} that is missing")
+    for name, kind in need_types.items():
+        if by_name.get(name, {}).get("type", "node") != kind:
+            raise Bad(f"node {name!r} must be a {kind}")
+    for name in need_anims:
+        if name not in names:
+            raise Bad(f"the game plays an animation {name!r} that is missing")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--cache", required=True)
+    args = ap.parse_args()
+    out = pathlib.Path(args.out)
+    pictures = known_pictures()
+    if not MANIFEST.exists():
+        print(f"layouts: {MANIFEST} not found, picture names not checked")
+    failed = False
+    files = sorted(HERE.rglob("*.csb.json"))
+    for src in files:
+        rel = src.relative_to(HERE).as_posix()
+        try:
+            doc = json.loads(src.read_text(encoding="utf-8"))
+            check(rel, doc, pictures)
+        except (Bad, json.JSONDecodeError) as e:
+            sys.stderr.write(f"layouts: {rel}: {e}\n")
+            failed = True
+            continue
+        dst = out / rel
+        dst.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(src, dst)
+    for rel in REQUIRED:
+        if not (HERE / rel).exists():
+            sys.stderr.write(f"layouts: {rel} is missing\n")
+            failed = True
+    if not failed:
+        print(f"layouts: {len(files)} layout files checked and copied")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,137 @@
+#pragma once
+// Shared pieces of the benchmark programs: clocks, memory figures, a game in a real window with
+// per-phase frame timing, and the raw baselines (decode-and-upload, plain quad drawing).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ImageSource.h"
+#include "platform/video/GameWindow.h"
+#include "platform/video/GlRenderer.h"
+
+namespace bench {
+
+// Wall-clock seconds (monotonic).
+[[nodiscard]] double now();
+// CPU seconds used by the calling thread.
+[[nodiscard]] double threadCpu();
+// Resident set size now and its peak so far, in KiB (from /proc/self/status).
+[[nodiscard]] long residentKb();
+[[nodiscard]] long peakResidentKb();
+
+struct Summary {
+    double median = 0, mean = 0, p95 = 0, max = 0;
+    std::size_t count = 0;
+};
+[[nodiscard]] Summary summarize(std::vector<double> values);
+
+// Asset pack: $HORSECARE_ASSETS, else the pack built next to this program's build.
+[[nodiscard]] std::string packDir();
+// Whether argv holds the flag (e.g. "--smoke").
+[[nodiscard]] bool hasFlag(int argc, char** argv, const char* flag);
+// The value after "--name", or the fallback.
+[[nodiscard]] std::string flagValue(int argc, char** argv, const char* name, const std::string& fallback);
+
+// Decodes and uploads through the platform's image source, remembering each file and the time spent.
+class RecordingImageSource : public eng::ImageSource {
+public:
+    explicit RecordingImageSource(std::unique_ptr<eng::ImageSource> inner) : inner_(std::move(inner)) {}
+    eng::TexturePtr load(const std::string& name, const std::string& path) override;
+    eng::TexturePtr loadBytes(const std::string& name, const std::string& bytes) override;
+
+    struct Load {
+        std::string path;  // empty for pictures decoded from memory
+        std::string bytes;
+    };
+    std::vector<Load> loads;
+    double seconds = 0;
+    void reset() {
+        loads.clear();
+        seconds = 0;
+    }
+
+private:
+    std::unique_ptr<eng::ImageSource> inner_;
+};
+
+// The lowest cost of the same pictures: decode with SDL2_image, convert to RGBA, upload with
+// glTexImage2D, wait for GL, delete. Seconds.
+[[nodiscard]] double rawDecodeAndUpload(const std::vector<RecordingImageSource::Load>& loads);
+
+// The same quads drawn from plain arrays: one vertex upload, one draw call per run of equal
+// texture and blend mode. Stencil markers are skipped (the baseline draws no clips).
+class RawQuadDrawer {
+public:
+    ~RawQuadDrawer();
+    bool init(std::string* error);
+    // Copies the list's quads into the drawer's arrays (not part of the timed draw).
+    void load(const eng::DrawList& list);
+    // Clears and draws what load() took; returns the number of draw calls.
+    int draw(int viewportWidth, int viewportHeight);
+
+private:
+    struct Run {
+        std::uint32_t texture;
+        eng::BlendMode blend;
+        std::uint32_t firstQuad, quads;
+    };
+    std::uint32_t program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    int locScale_ = -1, locTex_ = -1, locPos_ = -1, locUv_ = -1, locColor_ = -1;
+    std::size_t indexQuads_ = 0;
+    std::vector<eng::Vertex> vertices_;
+    std::vector<Run> runs_;
+};
+
+// Per-phase wall times of one frame, in milliseconds.
+struct FrameTimes {
+    double update = 0;  // engine tick: actions, timers, particles, timelines, scene changes
+    double visit = 0;   // scene tree into a draw list
+    double render = 0;  // draw list to GL, waited for with glFinish
+    double swap = 0;
+    double total = 0;
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+// The game in a 960 × 640 window with vsync off, driven frame by frame from the benchmark.
+class GameRig {
+public:
+    GameRig();
+    ~GameRig();
+    // Opens the window (false with a reason when there is no display) and plugs in the desktop
+    // back-ends; `realAudio` uses SDL2_mixer (with whatever driver SDL picks) instead of the recorder.
+    bool open(std::string* error, bool realAudio = true);
+    // Runs the application's start-up: search paths, frame interval, the main menu.
+    void launchGame();
+    // One frame of `interval` seconds: events, tick, draw, render (finished), swap.
+    FrameTimes frame();
+    // Draws the current state into a list (not rendered).
+    void drawInto(eng::DrawList& out);
+
+    eng::Engine engine;
+    RecordingImageSource* images = nullptr;
+    std::unique_ptr<plat::GameWindow> window;
+    plat::GlRenderer renderer;
+    eng::DrawList list;
+    int viewWidth = 960, viewHeight = 640;
+};
+
+using SceneMaker = std::shared_ptr<eng::Scene> (*)();
+struct SceneEntry {
+    const char* name;
+    SceneMaker make;
+};
+// Every scene the game has, in the order a child meets them.
+[[nodiscard]] const std::vector<SceneEntry>& allScenes();
+
+// Drags a finger across the design area (sparkles, scroll views): the touches of `frame` out of a
+// repeating gesture of `period` frames.
+void scriptedTouch(eng::Engine& engine, long frame, long period = 60);
+
+// A printf to stdout that is flushed at once (progress of long runs).
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace bench

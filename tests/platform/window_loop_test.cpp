@@ -1,0 +1,347 @@
+// The desktop frame loop: window options, input translation, background and foreground,
+// closing, and screenshots. The loop tests open a hidden window and skip without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/DesktopLoop.h"
+#include "platform/files/Picture.h"
+#include "platform/files/PngInfo.h"
+#include "platform/video/GameWindow.h"
+#include "platform/video/WindowOptions.h"
+#include "render_support.h"
+
+using namespace render_test;
+
+namespace {
+
+TEST(WindowOptions, CommandLineTable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int width, height;
+        bool fullscreen;
+        std::vector<std::string> rest;
+        std::string errorPart;  // part of the message for a bad option
+    };
+    const std::vector<Case> cases = {
+        {{}, true, 960, 640, false, {}, ""},
+        {{"--size", "1280x720"}, true, 1280, 720, false, {}, ""},
+        {{"--size", "64X64"}, true, 64, 64, false, {}, ""},
+        {{"--fullscreen"}, true, 960, 640, true, {}, ""},
+        {{"--fullscreen", "--windowed"}, true, 960, 640, false, {}, ""},
+        {{"--script", "a.txt", "--fullscreen", "--headless"}, true, 960, 640, true, {"--script", "a.txt", "--headless"}, ""},
+        {{"--size"}, false, 0, 0, false, {}, "--size needs a value"},
+        {{"--size", "1280"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "12a0x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "-960x640"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "960x640x3"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "10x10"}, false, 0, 0, false, {}, "between 64 and 16384"},
+        {{"--size", "99999x640"}, false, 0, 0, false, {}, "between 64 and 16384"},
+        {{"--size", "99999999999x640"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--screenshot"}, false, 0, 0, false, {}, "--screenshot needs a value"},
+        {{"--screenshot", "s.png", "--screenshot-frame", "0"}, false, 0, 0, false, {}, "1 or more"},
+        {{"--screenshot-frame", "ten"}, false, 0, 0, false, {}, "1 or more"},
+    };
+    for (const Case& c : cases) {
+        plat::WindowOptions o;
+        std::vector<std::string> rest;
+        std::string error;
+        const bool ok = plat::parseWindowOptions(c.args, o, rest, error);
+        const std::string what = ::testing::PrintToString(c.args);
+        ASSERT_EQ(ok, c.ok) << what << ": " << error;
+        if (ok) {
+            EXPECT_EQ(o.width, c.width) << what;
+            EXPECT_EQ(o.height, c.height) << what;
+            EXPECT_EQ(o.fullscreen, c.fullscreen) << what;
+            EXPECT_EQ(rest, c.rest) << what;
+        } else {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << what << ": " << error;
+        }
+    }
+    plat::WindowOptions o;
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(plat::parseWindowOptions({"--stats", "--screenshot", "out.png", "--screenshot-frame", "12"}, o, rest, error));
+    EXPECT_TRUE(o.showStatistics);
+    EXPECT_EQ(o.screenshotPath, "out.png");
+    EXPECT_EQ(o.screenshotFrame, 12);
+    EXPECT_EQ(o.title, "horsecare");
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+class Loop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writePng(dir.file("red.png"), makePicture(96, 64, [](int, int) { return Rgba{255, 0, 0, 255}; }));
+        engine.files.setRoot(dir.path());
+        engine.scenes.setFrameInterval(1.0f / 30.0f);
+        plat::WindowOptions o;
+        o.width = 480;
+        o.height = 320;
+        o.hidden = true;
+        o.screenshotPath = screenshotPath;
+        o.screenshotFrame = screenshotFrame;
+        loop = std::make_unique<plat::DesktopLoop>(engine, o);
+        std::string why;
+        if (!loop->open(&why)) GTEST_SKIP() << "no window: " << why;
+
+        auto listener = std::make_shared<eng::TouchListener>();
+        listener->onBegan = [this](const eng::Touch& t) { return log("began", t), true; };
+        listener->onMoved = [this](const eng::Touch& t) { log("moved", t); };
+        listener->onEnded = [this](const eng::Touch& t) { log("ended", t); };
+        listener->onCancelled = [this](const eng::Touch& t) { log("cancelled", t); };
+        engine.input->addTouchListenerWithPriority(listener, -1);
+        auto keys = std::make_shared<eng::KeyListener>();
+        keys->onPressed = [this](int code) { events << "pressed " << code << ";"; };
+        keys->onReleased = [this](int code) { events << "released " << code << ";"; };
+        engine.input->addKeyListenerWithPriority(keys, -1);
+    }
+    void TearDown() override {
+        loop.reset();  // before the engine
+    }
+
+    void log(const char* what, const eng::Touch& t) {
+        events << what << " " << t.id << " " << t.location.x << "," << t.location.y << ";";
+    }
+    std::string take() {
+        std::string s = events.str();
+        events.str("");
+        return s;
+    }
+    // A scene with the red picture centred on the design point.
+    void showSprite(float x, float y) {
+        auto scene = eng::Scene::create();
+        auto sprite = eng::Sprite::create("red.png");
+        sprite->setPosition({x, y});
+        scene->addChild(sprite, 0, "red");
+        engine.scenes.runFirst(scene);
+    }
+
+    TempDir dir;
+    std::string screenshotPath;
+    int screenshotFrame = 0;
+    eng::Engine engine;
+    std::unique_ptr<plat::DesktopLoop> loop;
+    std::ostringstream events;
+};
+
+TEST_F(Loop, MouseIsTouchZeroInDesignUnits) {
+    EXPECT_EQ(engine.scenes.viewSize().width, 480);
+    EXPECT_EQ(engine.scenes.viewSize().height, 320);
+    loop->handleEvent(mouseMotion(10, 10));  // not pressed: nothing
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 120, 80));
+    loop->handleEvent(mouseMotion(240, 160));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 480, 0));
+    EXPECT_EQ(take(), "began 0 240,480;moved 0 480,320;ended 0 960,640;");
+
+    // Other buttons and the mouse events made from fingers are not touches.
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    loop->handleEvent(mouseMotion(2, 2, SDL_TOUCH_MOUSEID));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    EXPECT_EQ(take(), "");
+
+    // Losing the focus while pressed cancels the touch.
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 0, 320));
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 0, 320));
+    EXPECT_EQ(take(), "began 0 0,0;cancelled 0 0,0;");
+}
+
+TEST_F(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {
+    SDL_SetWindowSize(loop->window()->handle(), 960, 320);
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    ASSERT_EQ(loop->window()->windowSize().width, 960);
+    EXPECT_EQ(engine.scenes.viewSize().width, 960);
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 480, 80));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 960, 320));
+    EXPECT_EQ(take(), "began 0 480,480;ended 0 960,0;");
+}
+
+TEST_F(Loop, FingersAreTouchesFromOneUp) {
+    loop->handleEvent(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
+    loop->handleEvent(finger(SDL_FINGERDOWN, 78, 0.5f, 0.0f));
+    loop->handleEvent(finger(SDL_FINGERMOTION, 78, 0.5f, 0.25f));
+    loop->handleEvent(finger(SDL_FINGERUP, 77, 0.25f, 0.5f));
+    loop->handleEvent(finger(SDL_FINGERDOWN, 79, 1.0f, 1.0f));  // takes the free id 1 again
+    loop->handleEvent(finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f));  // unknown finger
+    EXPECT_EQ(take(), "began 1 240,320;began 2 480,640;moved 2 480,480;ended 1 240,320;began 1 960,0;");
+    // Minimising cancels what is still down.
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_EQ(take(), "cancelled 2 480,480;cancelled 1 960,0;");
+}
+
+TEST_F(Loop, BackKeysAndBackspace) {
+    const SDL_Keycode codes[] = {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE, SDLK_a, SDLK_RETURN};
+    for (const SDL_Keycode c : codes) {
+        loop->handleEvent(key(SDL_KEYDOWN, c));
+        loop->handleEvent(key(SDL_KEYDOWN, c, true));  // held down: repeats are not new presses
+        loop->handleEvent(key(SDL_KEYUP, c));
+    }
+    EXPECT_EQ(take(), "pressed 6;released 6;pressed 6;released 6;pressed 7;released 7;");
+}
+
+TEST_F(Loop, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
+    ASSERT_TRUE(loop->frame());
+    const double t = engine.scenes.time();
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_FALSE(engine.scenes.loopRunning());
+    EXPECT_TRUE(loop->frame());
+    EXPECT_EQ(engine.scenes.time(), t);
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(engine.scenes.loopRunning());
+    ASSERT_TRUE(loop->frame());
+    EXPECT_GT(engine.scenes.time(), t);
+
+    // With hooks the application decides; a restore without a minimise does nothing.
+    int background = 0, foreground = 0;
+    loop->setLifecycleHooks([&] { ++background; }, [&] { ++foreground; });
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+    EXPECT_TRUE(engine.scenes.loopRunning());
+}
+
+TEST_F(Loop, ClosingTheWindowEndsWithStatusZero) {
+    ASSERT_TRUE(loop->frame());
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(engine.scenes.ended());
+    EXPECT_EQ(engine.scenes.exitStatus(), 0);
+    EXPECT_FALSE(loop->frame());
+    EXPECT_EQ(loop->run(), 0);
+}
+
+TEST_F(Loop, FramesDrawTheSceneAndScreenshotsShowIt) {
+    showSprite(240, 160);  // a 96 × 64 red picture in the lower-left quarter
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(loop->lastFrame().drawCalls, 1);
+    EXPECT_EQ(loop->lastFrame().quads, 1);
+    const std::string shot = dir.file("shot.png");
+    ASSERT_TRUE(loop->screenshotHook()(shot));
+    const auto p = plat::decodePictureFile(shot);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->width, 480);
+    ASSERT_EQ(p->height, 320);
+    // Design (240, 160) is window (120, 240); the picture spans 48 × 32 window pixels.
+    EXPECT_TRUE(pixelNear(*p, 120, 240, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(*p, 120 + 20, 240 - 13, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(*p, 120 + 28, 240, {0, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(*p, 360, 80, {0, 0, 0, 255}));
+    EXPECT_FALSE(loop->saveScreenshot(dir.file("no/folder/shot.png")));
+}
+
+TEST_F(Loop, ScriptScreenshotsGoThroughTheHook) {
+    showSprite(480, 320);
+    const std::string shot = dir.file("scripted.png");
+    eng::ScriptRunner runner(engine, "frames 2\nscreenshot " + shot + "\n");
+    runner.setScreenshotHook(loop->screenshotHook());
+    std::ostringstream out, err;
+    runner.setOutput(&out);
+    runner.setErrors(&err);
+    EXPECT_EQ(runner.run(), 0) << err.str();
+    const auto size = plat::pngFileSize(shot);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 480);
+    const auto p = plat::decodePictureFile(shot);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
+}
+
+class LoopScreenshotAtEnd : public Loop {
+protected:
+    void SetUp() override {
+        screenshotPath = dir.file("end.png");
+        Loop::SetUp();
+    }
+};
+
+TEST_F(LoopScreenshotAtEnd, RunReturnsTheStatusAndLeavesTheLastFrame) {
+    showSprite(480, 320);
+    engine.scenes.setAfterTick([this] {
+        if (engine.scenes.frameCount() == 3) engine.scenes.end(3);
+    });
+    EXPECT_EQ(loop->run(), 3);
+    EXPECT_EQ(loop->framesDrawn(), 3u);
+    const auto p = plat::decodePictureFile(dir.file("end.png"));
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
+}
+
+class LoopScreenshotOfFrame : public Loop {
+protected:
+    void SetUp() override {
+        screenshotPath = dir.file("frame2.png");
+        screenshotFrame = 2;
+        Loop::SetUp();
+    }
+};
+
+TEST_F(LoopScreenshotOfFrame, TakesTheNumberedFrame) {
+    showSprite(480, 320);
+    // The picture leaves the screen after the second frame; the shot must still show it.
+    engine.scenes.setAfterTick([this] {
+        if (engine.scenes.frameCount() == 3) engine.scenes.runningScene()->childByName("red")->setVisible(false);
+    });
+    ASSERT_TRUE(loop->frame());
+    EXPECT_FALSE(plat::pngFileSize(dir.file("frame2.png")));
+    ASSERT_TRUE(loop->frame());
+    ASSERT_TRUE(loop->frame());
+    const auto p = plat::decodePictureFile(dir.file("frame2.png"));
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
+}
+
+}  // namespace
