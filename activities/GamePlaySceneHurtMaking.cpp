@@ -391,6 +391,10 @@ void GamePlaySceneHurtMaking::complete() {
     painting = false;
     brushIconLive = false;
     brushShown = false;
+    // The stroke that finishes may never have crossed the other part, whose hand would then
+    // keep pointing at a finished hut: nothing is left to point at.
+    hintHands[0]->setVisible(false);
+    hintHands[1]->setVisible(false);
     paintBrush->runAction(moveTo(0.4, kBrushHome));
     runAction(seq({wait(1), call([this] {
                        paintBrush->setVisible(false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageSource.h"
 #include "platform/video/GameWindow.h"
@@ -45,6 +46,7 @@ public:
     struct Load {
         std::string path;  // empty for pictures decoded from memory
         std::string bytes;
+        long pixels = 0;  // width × height of the decoded picture
     };
     std::vector<Load> loads;
     double seconds = 0;
@@ -69,7 +71,9 @@ public:
     bool init(std::string* error);
     // Copies the list's quads into the drawer's arrays (not part of the timed draw).
     void load(const eng::DrawList& list);
-    // Clears and draws what load() took; returns the number of draw calls.
+    // Takes the quads (four vertices each) of one texture, leaving `quads` with the previous ones.
+    void take(std::vector<eng::Vertex>& quads, std::uint32_t texture);
+    // Clears and draws what load() or take() got; returns the number of draw calls.
     int draw(int viewportWidth, int viewportHeight);
 
 private:
@@ -89,7 +93,7 @@ private:
 struct FrameTimes {
     double update = 0;  // engine tick: actions, timers, particles, timelines, scene changes
     double visit = 0;   // scene tree into a draw list
-    double render = 0;  // draw list to GL, waited for with glFinish
+    double render = 0;  // draw list to GL (waited for with glFinish when `finish` is set)
     double swap = 0;
     double total = 0;
     int drawCalls = 0;
@@ -117,6 +121,8 @@ public:
     plat::GlRenderer renderer;
     eng::DrawList list;
     int viewWidth = 960, viewHeight = 640;
+    // Wait for GL after rendering, so that render time holds the rasterising (off: it goes to swap).
+    bool finish = true;
 };
 
 using SceneMaker = std::shared_ptr<eng::Scene> (*)();

@@ -17,7 +17,7 @@ import shutil
 import subprocess
 import sys
 import threading
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -53,12 +53,42 @@ def install(src, dst):
     shutil.copyfile(src, dst)
 
 
+def _edge(job):
+    import geometry
+    name, src = job
+    return name, src, geometry.edge_problem(name, src)
+
+
+def edge_checks(rendered, workers):
+    """Looks for drawings cut off at the picture's edge; results are kept beside the cached picture."""
+    todo, found = [], []
+    import geometry
+    for name, src in rendered.items():
+        if geometry.edge_exempt(name):
+            continue
+        mark = src.with_suffix(".chk")
+        if mark.exists():
+            text = mark.read_text()
+            if text:
+                found.append(f"{name}: {text}")
+        else:
+            todo.append((name, src))
+    if todo:
+        with ProcessPoolExecutor(max_workers=workers) as pool:
+            for name, src, text in pool.map(_edge, todo, chunksize=8):
+                src.with_suffix(".chk").write_text(text)
+                if text:
+                    found.append(f"{name}: {text}")
+    return sorted(set(found))
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", required=True)
     ap.add_argument("--cache", required=True)
     ap.add_argument("--only", default="", help="build only pictures whose name contains this text")
     ap.add_argument("--no-sheet", action="store_true", help="skip the contact sheet and mock screens")
+    ap.add_argument("--strict", action="store_true", help="fail when a check finds a problem")
     args = ap.parse_args()
     out = pathlib.Path(args.out).resolve()
     cache = pathlib.Path(args.cache).resolve()
@@ -71,6 +101,7 @@ def main() -> int:
     jobs = [(n, p.w, p.h, p.svg, cache) for n, p in sorted(pics.items()) if args.only in n]
     built = 0
     failed = []
+    rendered = {}
     workers = max(2, os.cpu_count() or 2)
     with ThreadPoolExecutor(max_workers=workers) as pool:
         for name, src, fresh, err in pool.map(render_one, jobs):
@@ -79,9 +110,15 @@ def main() -> int:
                 sys.stderr.write(f"pictures: cannot render {name}: {err}\n")
                 continue
             built += fresh
+            rendered[name] = src
             install(src, out / name)
     print(f"pictures: {len(jobs)} pictures, {built} rendered, {len(jobs) - built - len(failed)} from cache")
     if failed:
+        return 1
+    edge = edge_checks(rendered, workers)
+    for p in edge:
+        print(f"pictures: warning: {p}")
+    if args.strict and (problems or edge):
         return 1
     if not args.no_sheet and not args.only:
         import sheets

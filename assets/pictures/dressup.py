@@ -8,13 +8,13 @@ import math
 import characters as ch
 import frontend
 import scenery
-from style import INK, PAL, Canvas, dark, f, light, mix, round_button, smooth_path, star_points
+from style import INK, PAL, Canvas, dark, embed, f, light, mix, round_button, smooth_path, star_points
 
 HORSE_POS = (531, 290.5)
 ORIGIN = (HORSE_POS[0] - ch.HORSE_W / 2, HORSE_POS[1] - ch.HORSE_H / 2)
 # worn item: screen centre and picture size
-WORN = {"dress": ((496.5, 280), (300, 250)), "wings": ((676.5, 403), (256, 176)),
-        "crown": ((354, 533.5), (88, 72)), "belt": ((429, 337), (136, 104))}
+WORN = {"dress": ((496.5, 280), (300, 250)), "wings": ((676.5, 403), (262, 192)),
+        "crown": ((354, 533.5), (88, 72)), "belt": ((429, 337), (160, 130))}
 THUMB = 88
 COLOURS = ["#f57fb2", "#9b6ad6", "#3fa2e8", "#5cbf3a", "#ffcc33", "#ec4b3c", "#f7931e", "#4fd1c5", "#ffffff",
            "#ff9ecf", "#7c5cff", "#ffd23f"]
@@ -56,10 +56,10 @@ def dress(i, c=None, P=None):
     pat = PATTERN[i - 1]
     trim = dark(col, 0.25) if col != "#ffffff" else PAL["pink"]
     # a rug from the neck base over the shoulders and the front of the body, with a frilled hem
-    pts = [(150, 360), (200, 388), (270, 372), (340, 362), (405, 358), (414, 300), (408, 230), (392, 172)]
+    pts = [(150, 360), (200, 388), (270, 372), (340, 362), (398, 358), (404, 300), (400, 230), (388, 172)]
     hem = []
     for k in range(9):
-        x = 392 - (392 - 150) * k / 8
+        x = 388 - (388 - 150) * k / 8
         hem.append((x, 166 + 10 * (k % 2) - (6 if k in (0, 8) else 0)))
     pts += hem[1:] + [(136, 220), (132, 300)]
     d = smooth_path([P(*p) for p in pts], closed=True)
@@ -200,9 +200,7 @@ def thumbnail(kind, i):
     x0 = sx - w / 2 - ORIGIN[0]
     y0 = sy - h / 2 - ORIGIN[1]
     {"dress": dress, "wings": wings, "belt": belt}[kind](i, inner, lambda x, y: (x - x0, h - (y - y0)))
-    c.defs += inner.defs
-    c.add(f'<g transform="translate({f(44 - item.w * s / 2)} {f(43 - item.h * s / 2)}) scale({f(s)})">'
-          f'{"".join(inner.body)}</g>')
+    embed(c, inner, f"translate({f(44 - item.w * s / 2)} {f(43 - item.h * s / 2)}) scale({f(s)})")
     return c
 
 
@@ -212,13 +210,9 @@ def category_button(kind):
                                  "belt": PAL["green"]}[kind])
     c.circle(60, 58, 40, fill="#ffffff", stroke=False, extra='opacity="0.85"')
     if kind == "crown":
-        inner = crown(1)
-        c.defs += inner.defs
-        c.add(f'<g transform="translate(24 30) scale(0.82)">{"".join(inner.body)}</g>')
+        embed(c, crown(1), "translate(24 30) scale(0.82)")
     else:
-        t = thumbnail(kind, 1 if kind != "belt" else 2)
-        c.defs += t.defs
-        c.add(f'<g transform="translate(22 20) scale(0.86)">{"".join(t.body[2:])}</g>')
+        embed(c, thumbnail(kind, 1 if kind != "belt" else 2), "translate(22 20) scale(0.86)", skip=2)
     return c
 
 

@@ -38,7 +38,7 @@ def sky_band():
 
 def cloud(w, h, grey=False):
     c = Canvas(w, h)
-    cloud_shape(c, w / 2, h / 2 + h * 0.08, w / 1.42, h / 1.55, fill="#aab3bf" if grey else "#ffffff")
+    cloud_shape(c, w / 2, h / 2 + h * 0.02, w / 1.42, h / 1.62, fill="#aab3bf" if grey else "#ffffff")
     if grey:
         for k in range(5):
             x = w * (0.3 + 0.1 * k)
@@ -90,11 +90,11 @@ def tray():
 
 def heap(color, seed):
     c = Canvas(200, 72)
-    pts = [(10, 66)]
+    pts = [(16, 64)]
     for i in range(1, 10):
-        x = 10 + 180 * i / 10
+        x = 16 + 168 * i / 10
         pts.append((x, 66 - 44 * math.sin(math.pi * i / 10) - 6 * math.sin(i * 2.3 + seed)))
-    pts.append((190, 66))
+    pts.append((184, 64))
     c.path(smooth_path(pts), fill=c.soft(color, 0.3))
     for i in range(14):
         x = 30 + (i * 37 + seed * 11) % 140
@@ -121,8 +121,8 @@ def basket(content):
 
 def trough():
     c = Canvas(166, 96)
-    c.path("M6,30 L160,30 L146,92 L20,92 Z", fill=c.soft(PAL["wood"], 0.3))
-    c.rect(2, 22, 162, 16, fill=c.soft(PAL["wood_dark"], 0.25), r=8)
+    c.path("M8,30 L158,30 L144,90 L22,90 Z", fill=c.soft(PAL["wood"], 0.3))
+    c.rect(5, 22, 156, 16, fill=c.soft(PAL["wood_dark"], 0.25), r=8)
     for x in (56, 110):
         c.line(x, 40, x, 88, stroke=PAL["wood_dark"], sw=3)
     return c

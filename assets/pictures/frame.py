@@ -24,7 +24,7 @@ def home_button():
 
 def hint_hand():
     """A cartoon hand pointing down; the fingertip is at the bottom centre of the picture."""
-    c = Canvas(76, 92)
+    c = Canvas(76, 96)
     # index finger pointing down, fist above it
     c.path("M30,90 Q26,88 26,80 L26,44 Q38,38 46,44 L46,80 Q46,88 40,90 Z", fill=c.soft("#ffffff", 0.0), sw=4.5)
     c.path("M14,40 Q8,22 20,10 Q36,2 56,6 Q70,12 70,30 Q70,46 60,52 L46,54 L46,44 Q36,40 26,44 L24,54 Q16,52 14,40 Z",

@@ -1,11 +1,11 @@
 """Hoof shoeing: the lifted hoof seen from below, the fitted shoe with its six nail holes, nails and hammer."""
 import hut
-from style import INK, PAL, Canvas, dark, f, light, round_button, smooth_path
+from style import INK, PAL, Canvas, dark, embed, f, light, round_button, smooth_path
 
 # Nail heads sit where the scene puts them; the shoe picture is centred at (480, 206.5).
 HEADS = [(395, 203.5), (407, 157.5), (435, 124), (526, 123), (554, 159), (565, 205)]
 SHOE_C = (480, 206.5)
-SHOE = (260, 270)
+SHOE = (260, 292)
 HOOF_C = (480, 352)
 HOOF = (380, 560)
 
@@ -65,9 +65,9 @@ def shoe_fitted():
 
 
 def nail_standing():
-    c = Canvas(30, 64)
-    c.rect(2, 3, 26, 11, fill=c.soft(PAL["silver"], 0.4), r=5, sw=3.5)
-    c.path("M10,14 L20,14 L18,52 L15,62 L12,52 Z", fill=c.soft(PAL["silver"], 0.3), sw=3.5)
+    c = Canvas(34, 68)
+    c.rect(4, 4, 26, 11, fill=c.soft(PAL["silver"], 0.4), r=5, sw=3.5)
+    c.path("M12,15 L22,15 L20,53 L17,63 L14,53 Z", fill=c.soft(PAL["silver"], 0.3), sw=3.5)
     return c
 
 
@@ -80,16 +80,15 @@ def nail_head():
 def big_hammer():
     """Hoof hammer, 150 x 130: the handle's end at the bottom-left, near the anchor (0.15, 0)."""
     c = Canvas(150, 130)
-    hut.hammer(c, 6, 4, 1.08)
+    hut.hammer(c, 6, 8, 1.02)
     return c
 
 
 def shoe_tool():
     c = Canvas(96, 96)
-    inner = Canvas(SHOE[0], SHOE[1], sw=c.sw / 0.34)
-    shoe(inner, SHOE[0] / 2, SHOE[1] / 2, sw=c.sw / 0.34)
-    c.defs += inner.defs
-    c.add(f'<g transform="translate({f(48 - SHOE[0] * 0.17)} {f(48 - SHOE[1] * 0.17)}) scale(0.34)">{"".join(inner.body)}</g>')
+    inner = Canvas(SHOE[0], SHOE[1], sw=c.sw / 0.3)
+    shoe(inner, SHOE[0] / 2, SHOE[1] / 2, sw=c.sw / 0.3)
+    embed(c, inner, f"translate({f(48 - SHOE[0] * 0.15)} {f(48 - SHOE[1] * 0.15)}) scale(0.3)")
     return c
 
 

@@ -54,12 +54,12 @@ def part_front():
     w, h = FRONT
     c = Canvas(w, h)
     planks(c, 6, 30, w - 12, h - 36, PAL["plank"], vertical=False, n=6)
-    c.rect(0, 14, w, 30, fill=c.soft(PAL["wood_dark"], 0.3), r=8)
+    c.rect(4, 14, w - 8, 30, fill=c.soft(PAL["wood_dark"], 0.3), r=8)
     # the big door
     dx, dw = w / 2 - 80, 160
-    c.path(f"M{dx},{h - 4} L{dx},100 Q{w / 2},50 {dx + dw},100 L{dx + dw},{h - 4} Z", fill=c.soft(PAL["wood_dark"], 0.2))
-    c.path(f"M{dx},{h - 4} L{dx + dw},120 M{dx + dw},{h - 4} L{dx},120", stroke=PAL["wood_light"], sw=9)
-    c.path(f"M{dx},{h - 4} L{dx},100 Q{w / 2},50 {dx + dw},100 L{dx + dw},{h - 4}", sw=c.sw)
+    c.path(f"M{dx},{h - 8} L{dx},100 Q{w / 2},50 {dx + dw},100 L{dx + dw},{h - 8} Z", fill=c.soft(PAL["wood_dark"], 0.2))
+    c.path(f"M{dx + 4},{h - 12} L{dx + dw - 4},120 M{dx + dw - 4},{h - 12} L{dx + 4},120", stroke=PAL["wood_light"], sw=9)
+    c.path(f"M{dx},{h - 8} L{dx},100 Q{w / 2},50 {dx + dw},100 L{dx + dw},{h - 8}", sw=c.sw)
     # windows with flower boxes
     for wx in (40, w - 130):
         c.rect(wx, 90, 90, 80, fill=c.soft(PAL["sky"], 0.5), r=10)
@@ -99,7 +99,7 @@ def part_wing(painted, side):
     for i in range(1, 6):
         x = w * i / 6
         c.line(x, h - 10, x, 78 if (side < 0 and i < 2) else 40, stroke=dark(color, 0.3), sw=3)
-    c.rect(2, h - 34, w - 4, 26, fill=c.soft(dark(color, 0.15) if painted else PAL["wood_dark"], 0.2), r=6)
+    c.rect(6, h - 34, w - 12, 26, fill=c.soft(dark(color, 0.15) if painted else PAL["wood_dark"], 0.2), r=6)
     if not painted:
         # bare boards show knots
         for x, y in ((50, 100), (140, 80), (200, 120)):
@@ -178,12 +178,12 @@ def pictures(add):
     paint_brush(c, 8, 6, 0.6)
     add("hutmaking/ButtonThing/2.png", c)
     # a nail: head at the top, point at the bottom
-    c = Canvas(30, 64)
+    c = Canvas(30, 68)
     c.rect(3, 4, 24, 10, fill=c.soft(PAL["metal"], 0.4), r=4, sw=3.5)
     c.path("M11,14 L19,14 L17,54 L15,62 L13,54 Z", fill=c.soft(PAL["metal"], 0.3), sw=3.5)
     add("hutmaking/nail/1.png", c)
-    c = Canvas(124, 116)
-    hammer(c, 2, 2, 0.98)
+    c = Canvas(124, 124)
+    hammer(c, 2, 8, 0.96)
     add("hutmaking/Hammer.png", c)
     c = Canvas(140, 140)
     paint_brush(c, 6, 4, 1.0)

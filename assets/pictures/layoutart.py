@@ -84,7 +84,7 @@ def selection_land():
 
 def cloud(w, h):
     c = Canvas(w, h)
-    cloud_shape(c, w / 2, h / 2 + h * 0.08, w / 1.42, h / 1.55)
+    cloud_shape(c, w / 2, h / 2 + h * 0.02, w / 1.42, h / 1.62)
     return c
 
 

@@ -4,17 +4,17 @@ import math
 import characters as ch
 import frontend
 import scenery
-from style import INK, PAL, Canvas, dark, f, light, round_button, smooth_path
+from style import INK, PAL, Canvas, dark, embed, f, light, round_button, smooth_path
 
 SADDLE = PAL["red"]
 PAD = PAL["blue"]
 LEATHER = "#9a5a32"
 
 # fitted pieces on the close-up: centre and size (see SIZES.md)
-PIECES = {1: ((310.7, 492.7), (230, 150)),     # breast collar across the chest
-          2: ((514.5, 251.5), (330, 250)),     # saddle pad with the girth strap
+PIECES = {1: ((310.7, 492.7), (240, 200)),     # breast collar across the chest
+          2: ((514.5, 251.5), (340, 264)),     # saddle pad with the girth strap
           3: ((556.5, 287.5), (270, 170)),     # saddle
-          4: ((265, 468), (200, 170))}         # bridle with reins
+          4: ((265, 468), (214, 214))}         # bridle with reins
 SHADOWS = {1: (309.3, 457.3), 2: (514.5, 251.5), 3: (555, 287.5), 4: (266, 469), 5: (506, 186.7)}
 
 
@@ -123,8 +123,7 @@ def tool_icon(n):
     s = min(80 / w, 80 / h)
     inner = Canvas(w, h, sw=c.sw / s)
     draw_piece(inner, n, w / 2, h / 2)
-    c.defs += inner.defs
-    c.add(f'<g transform="translate({f(50 - w * s / 2)} {f(50 - h * s / 2)}) scale({f(s)})">{"".join(inner.body)}</g>')
+    embed(c, inner, f"translate({f(50 - w * s / 2)} {f(50 - h * s / 2)}) scale({f(s)})")
     return c
 
 
@@ -140,11 +139,18 @@ def zoom_button(kind):
     c = Canvas(112, 112)
     round_button(c, 56, 55, 48, PAL["yellow"])
     # a magnifier over the thing to look at
+    c.circle(54, 54, 30, fill="#ffffff", stroke=False)
     if kind == "belt":
-        c.path("M30,56 Q34,38 46,40 Q52,46 60,40 Q74,38 78,56 Q66,62 54,60 Q42,62 30,56 Z", fill=SADDLE, sw=3.5)
+        (_, _), (w, h) = PIECES[3]
+        s = 46 / w
+        inner = Canvas(w, h, sw=c.sw / s * 0.8)
+        draw_piece(inner, 3, w / 2, h / 2)
+        embed(c, inner, f"translate({f(54 - w * s / 2)} {f(50 - h * s / 2)}) scale({f(s)})")
     else:
-        c.path("M40,36 Q28,58 42,72 L48,66 Q38,56 46,42 Z M68,36 Q80,58 66,72 L60,66 Q70,56 62,42 Z",
-               fill=PAL["metal"], sw=3.5)
+        import hoof
+        inner = Canvas(hoof.SHOE[0], hoof.SHOE[1], sw=c.sw / 0.17 * 0.8)
+        hoof.shoe(inner, hoof.SHOE[0] / 2, hoof.SHOE[1] / 2, sw=c.sw / 0.17 * 0.8)
+        embed(c, inner, f"translate({f(54 - hoof.SHOE[0] * 0.085)} {f(54 - hoof.SHOE[1] * 0.085)}) scale(0.17)")
     c.circle(54, 54, 30, fill="none", stroke=INK, sw=9)
     c.circle(54, 54, 30, fill="none", stroke=PAL["white"], sw=4)
     c.line(76, 76, 94, 94, stroke=INK, sw=14)
@@ -169,7 +175,7 @@ def closeup_bg():
 
 def dress_on_horse():
     """The finished gear on the riding horse (600 x 560 frame); its box is centred at (233, 313.5)."""
-    x0, y0, w, h = 3, 123.5, 460, 380
+    x0, y0, w, h = 3, 113.5, 460, 400
     c = Canvas(w, h)
 
     def P(x, y):

@@ -4,7 +4,7 @@ import random
 
 import frontend
 import scenery
-from style import INK, PAL, Canvas, dark, f, light, round_button, smooth_path
+from style import INK, PAL, Canvas, dark, embed, f, light, round_button, smooth_path
 
 
 def wash_bg():
@@ -165,7 +165,9 @@ def scissors(open_):
 
 
 def tool_button(k):
-    c = Canvas(88, 88)
+    # 84 wide: the two tray columns (x 46..52 and 140..150) then leave a gap between touch areas
+    c = Canvas(84, 84)
+    c.begin("translate(42 42) scale(0.92) translate(-44 -44)")
     round_button(c, 44, 43, 38, [PAL["green"], PAL["purple"], PAL["pink"], PAL["yellow"], PAL["blue"], PAL["orange"],
                                  PAL["red"]][k - 1])
     c.circle(44, 43, 29, fill="#ffffff", stroke=False, extra='opacity="0.85"')
@@ -178,15 +180,12 @@ def tool_button(k):
     elif k == 4:
         soap(c, 44, 48, 0.5)
     elif k == 5:
-        inner = shower_head()
-        c.defs += inner.defs
-        c.add(f'<g transform="translate(0 8) scale(0.22) translate(40 -20)">{"".join(inner.body)}</g>')
+        embed(c, shower_head(), "translate(14 6) scale(0.19)")
     elif k == 6:
         towel(c, 44, 44, 0.5)
     elif k == 7:
-        inner = scissors(True)
-        c.defs += inner.defs
-        c.add(f'<g transform="translate(8 8) scale(0.48)">{"".join(inner.body)}</g>')
+        embed(c, scissors(True), "translate(8 8) scale(0.48)")
+    c.end()
     return c
 
 
@@ -216,12 +215,12 @@ def pictures(add):
     c = Canvas(120, 100)
     towel(c, 60, 50, 1.0)
     add("Spa/workingSprite/6.png", c)
-    c = Canvas(26, 34)
+    c = Canvas(26, 38)
     c.path("M13,3 Q24,20 21,26 Q17,32 13,32 Q9,32 5,26 Q2,20 13,3 Z", fill=c.soft(PAL["pink"], 0.4), sw=3)
     add("Spa/shampoo-drop.png", c)
     add("Spa/Scissor/1.png", scissors(True))
     add("Spa/Scissor/2.png", scissors(False))
-    c = Canvas(70, 120)
+    c = Canvas(70, 130)
     plucker(c, 35, 12, 1.0, closed=True, with_leaf=True)
     add("Spa/placker/2.png", c)
     c = Canvas(70, 110)

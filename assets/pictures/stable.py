@@ -75,7 +75,8 @@ def stable_front():
 
 def tap(phase):
     """The tap at (209, 223): the handle turns a little back and forth and a drop swells at the spout."""
-    c = Canvas(96, 80)
+    c = Canvas(100, 90)
+    c.begin("translate(3 10)")
     c.rect(2, 18, 22, 26, fill=c.soft(PAL["metal"], 0.3), r=5)
     c.path("M22,22 L60,22 Q78,22 78,40 L78,54 L64,54 L64,42 Q64,38 60,38 L22,38 Z", fill=c.soft(PAL["metal"], 0.4))
     c.rect(60, 52, 22, 10, fill=c.soft(PAL["metal_dark"], 0.3), r=3)
@@ -85,6 +86,7 @@ def tap(phase):
     c.rect(22, 2, 40, 10, fill=c.soft(PAL["red"], 0.3), r=5, sw=3.5)
     c.end()
     c.path("M30,26 L56,26", stroke="#ffffff", sw=3, extra='opacity="0.7"')
+    c.end()
     return c
 
 
@@ -236,8 +238,8 @@ def mop():
 
 def duster_stick():
     """A long stick with a feather duster; drawn upside down because the scene turns it by 180 degrees."""
-    c = Canvas(90, 210)
-    c.begin("rotate(180 45 105)")
+    c = Canvas(112, 236)
+    c.begin("rotate(180 56 118) translate(11 20)")
     c.rect(40, 70, 10, 136, fill=c.soft(PAL["wood"], 0.3), r=5)
     for i, col in enumerate([PAL["pink"], PAL["purple"], PAL["yellow"], PAL["pink"], PAL["purple"]]):
         a = math.radians(-150 + i * 30)

@@ -4,6 +4,7 @@ Pictures are written as SVG in the usual y-down page coordinates. Positions that
 its own y-up coordinates (bottom-left origin) are converted with `Canvas.up(y)`.
 """
 import math
+import re
 
 # Outline: one dark-brown, rounded line for the whole game.
 INK = "#5b3a29"
@@ -215,6 +216,20 @@ class Canvas:
         return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
                 f' width="{self.w}" height="{self.h}" viewBox="0 0 {self.w} {self.h}">'
                 f"{defs}{''.join(self.body)}</svg>")
+
+
+def embed(c, inner, transform, skip=0):
+    """Draws another canvas's elements into c under a transform, renaming its gradient and mask ids."""
+    ns = c.uid("e") + "_"
+    defs = "".join(inner.defs)
+    body = "".join(inner.body[skip:])
+    ids = set(re.findall(r'id="([^"]+)"', defs))
+    defs = re.sub(r'id="([^"]+)"', lambda m: f'id="{ns}{m.group(1)}"', defs)
+    ref = lambda m: f"url(#{ns}{m.group(1)})" if m.group(1) in ids else m.group(0)  # noqa: E731
+    defs = re.sub(r"url\(#([^)]+)\)", ref, defs)
+    body = re.sub(r"url\(#([^)]+)\)", ref, body)
+    c.defs.append(defs)
+    c.add(f'<g transform="{transform}">{body}</g>')
 
 
 # Shared pieces --------------------------------------------------------------------------------

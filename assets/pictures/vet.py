@@ -83,8 +83,8 @@ def glass_frame():
     w = 2 * GLASS_R + 90
     c = Canvas(w, w)
     cx = cy = w / 2
-    c.line(cx + 0.7 * GLASS_R, cy + 0.7 * GLASS_R, w - 12, w - 12, stroke=INK, sw=30)
-    c.line(cx + 0.7 * GLASS_R, cy + 0.7 * GLASS_R, w - 12, w - 12, stroke=PAL["red"], sw=22)
+    c.line(cx + 0.7 * GLASS_R, cy + 0.7 * GLASS_R, w - 24, w - 24, stroke=INK, sw=30)
+    c.line(cx + 0.7 * GLASS_R, cy + 0.7 * GLASS_R, w - 24, w - 24, stroke=PAL["red"], sw=22)
     c.circle(cx, cy, GLASS_R + 6, fill="none", stroke=INK, sw=24)
     c.circle(cx, cy, GLASS_R + 6, fill="none", stroke=PAL["metal"], sw=16)
     c.circle(cx, cy, GLASS_R + 6, fill="none", stroke="#ffffff", sw=4, extra='opacity="0.6"')
@@ -121,9 +121,9 @@ def tool_button(kind):
         c.line(60, 60, 76, 76, stroke=PAL["red"], sw=5)
         c.path("M38,46 L54,46 M46,38 L46,54", stroke="#ffffff", sw=4)
     elif kind == "steth":
-        stethoscope_icon(c, 52, 52, 0.3)
+        stethoscope_icon(c, 52, 52, 0.2)
     elif kind == "syringe":
-        syringe(c, 54, 52, 0.0, 0.56)
+        syringe(c, 50, 52, 0.0, 0.48)
     elif kind == "bandage":
         bandage(c, 52, 52, 0.62)
     return c
@@ -177,7 +177,7 @@ def pictures(add):
            fill=c.rgrad("#ffb0c0", PAL["red"], 0.4, 0.3, 0.8))
     c.shine(26, 22, 8, 5, rot=-30, op=0.7)
     add("HorseTreatment/stethoscop/2.png", c)
-    c = Canvas(240, 420)
+    c = Canvas(240, 430)
     stethoscope_body(c)
     add("HorseTreatment/stethoscop/3.png", c)
     c = Canvas(90, 60)
@@ -187,6 +187,6 @@ def pictures(add):
     add("HorseTreatment/xray/galss.png", glass())
     add("HorseTreatment/xray/xray.png", xray_picture())
     for k in range(1, 6):
-        c = Canvas(160, 60)
-        syringe(c, 88, 30, (k - 1) / 4)
+        c = Canvas(180, 60)
+        syringe(c, 80, 30, (k - 1) / 4)
         add(f"HorseTreatment/injection/{k}.png", c)

@@ -10,15 +10,31 @@ namespace {
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
+
+// The video system and the GL library are started once and kept for the life of the process:
+// shutting them down when a window closes unloads the GL drivers, which then leave their
+// allocations behind on every round.
+bool startVideo(std::string* error) {
+    static bool up = false;
+    if (up) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setError(error, std::string("no video: ") + SDL_GetError());
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        setError(error, std::string("no OpenGL library: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    up = true;
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
     // A fullscreen window keeps its place when it loses focus (e.g. to a second screen).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        setError(error, std::string("no video: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (!startVideo(error)) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, o.gl.red);
@@ -39,7 +55,6 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!w->window_) {
         setError(error, std::string("cannot open a window: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
@@ -67,10 +82,7 @@ GameWindow::~GameWindow() {
         SDL_GL_MakeCurrent(window_, nullptr);
         SDL_GL_DeleteContext(context_);
     }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (window_) SDL_DestroyWindow(window_);
 }
 
 std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }

@@ -41,7 +41,7 @@ TEST(WindowOptions, CommandLineTable) {
         {{"--size", "1280"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--size", "x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--size", "12a0x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
-        {{"--size", "-960x640"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
+        {{"--size", "-960x640"}, false, 0, 0, false, {}, "between 64 and 16384"},
         {{"--size", "960x640x3"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--size", "10x10"}, false, 0, 0, false, {}, "between 64 and 16384"},
         {{"--size", "99999x640"}, false, 0, 0, false, {}, "between 64 and 16384"},

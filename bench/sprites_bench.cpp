@@ -1,0 +1,282 @@
+// Sprite stress: N sprites of one 32 × 32 texture, each with a move and a rotation action, in a
+// 960 × 640 window with vsync off. Next to it, in the same run:
+//   raw:         our own loop moving and rotating the same sprites in a plain array and drawing
+//                them with one vertex upload and one draw call;
+//   testsprite2: SDL2's own sprite benchmark (package libsdl2-tests) at the same window size,
+//                sprite count and renderer (opengl), run as a child process.
+// Then the largest count the engine draws at 60 fps or more.
+// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--frames N] [--testsprite PATH]
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/actions/Composite.h"
+#include "engine/actions/Transform.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "platform/files/Picture.h"
+#include "platform/video/GlApi.h"
+#include "platform/video/GlTextures.h"
+
+extern char** environ;
+
+using namespace bench;
+
+namespace {
+
+// Each measurement stops after this many seconds (at least 20 frames).
+constexpr double kBudget = 4.0;
+constexpr const char* kTestsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";
+
+// testsprite2's own sprite picture (its first pixel is the transparent colour), else a disc.
+plat::Picture spritePicture(const std::string& bmp) {
+    plat::Picture p;
+    if (SDL_Surface* s = SDL_LoadBMP(bmp.c_str())) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (rgba) {
+            p.width = rgba->w;
+            p.height = rgba->h;
+            p.rgba.resize(std::size_t(p.width) * std::size_t(p.height) * 4);
+            for (int y = 0; y < p.height; ++y)
+                std::memcpy(p.rgba.data() + std::size_t(y) * std::size_t(p.width) * 4,
+                            static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+                            std::size_t(p.width) * 4);
+            SDL_FreeSurface(rgba);
+            const std::uint8_t key[3] = {p.rgba[0], p.rgba[1], p.rgba[2]};
+            for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+                if (std::memcmp(&p.rgba[i], key, 3) == 0) p.rgba[i + 3] = 0;
+            plat::premultiply(p);
+            return p;
+        }
+    }
+    p.width = p.height = 32;
+    p.rgba.assign(32 * 32 * 4, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+            if (dx * dx + dy * dy < 256) {
+                std::uint8_t* px = &p.rgba[(std::size_t(y) * 32 + std::size_t(x)) * 4];
+                px[0] = 200, px[1] = 120, px[2] = 40, px[3] = 255;
+            }
+        }
+    return p;
+}
+
+struct Result {
+    double fps = 0;
+    double update = 0, render = 0;  // ms per frame
+};
+
+// The engine: a scene of N sprites with actions; fps over `frames` frames after a short warm-up.
+Result engineRun(GameRig& rig, const eng::TexturePtr& texture, int count, int frames) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> px(0, 960), py(0, 640), d(-200, 200);
+    auto scene = eng::Scene::create();
+    auto layer = eng::Node::make<eng::Layer>();
+    scene->addChild(layer);
+    for (int i = 0; i < count; ++i) {
+        auto s = eng::Sprite::withTexture(texture);
+        s->setPosition(px(rng), py(rng));
+        const eng::Vec2 by{d(rng), d(rng)};
+        std::vector<eng::TimedActionPtr> back{std::make_shared<eng::MoveBy>(2.0, by), std::make_shared<eng::MoveBy>(2.0, -by)};
+        s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::Sequence>(std::move(back))));
+        s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::RotateBy>(2.0, 360.0f)));
+        layer->addChild(s);
+    }
+    rig.engine.scenes.replace(scene);
+    scene.reset();
+    for (int i = 0; i < 3; ++i) rig.frame();
+    Result r;
+    const double t0 = now();
+    int i = 0;
+    for (; i < frames && (i < 20 || now() - t0 < kBudget); ++i) {
+        const FrameTimes t = rig.frame();
+        r.update += t.update;
+        r.render += t.visit + t.render;
+    }
+    frames = i;
+    const double spent = now() - t0;
+    r.fps = frames / spent;
+    r.update /= frames;
+    r.render /= frames;
+    rig.engine.scenes.replace(eng::Scene::create());
+    rig.frame();
+    return r;
+}
+
+// The raw loop: the same motion from a plain array, one upload and one draw call a frame.
+Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, int count, int frames) {
+    struct Item {
+        float x, y, bx, by, angle;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> px(0, 960), py(0, 640), d(-200, 200);
+    std::vector<Item> items(static_cast<std::size_t>(count));
+    for (auto& it : items) it = {px(rng), py(rng), d(rng), d(rng), 0};
+    std::vector<eng::Vertex> quads;
+    const float hw = static_cast<float>(texture.width()) / 2, hh = static_cast<float>(texture.height()) / 2;
+    const eng::Color4 white{255, 255, 255, 255};
+    double time = 0;
+    Result r;
+    double t0 = 0;
+    int f = -3;
+    for (; f < frames && (f < 20 || now() - t0 < kBudget); ++f) {
+        if (f == 0) t0 = now();
+        const double u0 = now();
+        time += 1.0 / 60.0;
+        // Out and back over 4 s, one turn every 2 s, like the actions.
+        const double phase = std::fmod(time, 4.0);
+        const auto k = static_cast<float>(phase < 2 ? phase / 2 : 2 - phase / 2);
+        const auto a = static_cast<float>(-std::fmod(time, 2.0) * M_PI);
+        const float c = std::cos(a), s = std::sin(a);
+        quads.resize(items.size() * 4);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            it.angle = a;
+            const float x = it.x + it.bx * k, y = it.y + it.by * k;
+            const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+            for (int v = 0; v < 4; ++v) {
+                const float cx = corners[v][0], cy = corners[v][1];
+                quads[i * 4 + std::size_t(v)] = {x + cx * c - cy * s, y + cx * s + cy * c, uv[v][0], uv[v][1], white};
+            }
+        }
+        drawer.take(quads, texture.handle());
+        const double u1 = now();
+        drawer.draw(rig.viewWidth, rig.viewHeight);
+        const double u2 = now();
+        rig.window->swap();
+        if (f >= 0) {
+            r.update += (u1 - u0) * 1e3;
+            r.render += (u2 - u1) * 1e3;
+        }
+    }
+    frames = f;
+    r.fps = frames / (now() - t0);
+    r.update /= frames;
+    r.render /= frames;
+    return r;
+}
+
+// testsprite2 for `seconds`; the median of the fps it prints every 5 s (nothing when it ran shorter).
+double testspriteRun(const std::string& program, int count, double seconds) {
+    if (!std::filesystem::exists(program)) return -1;
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    const std::string n = std::to_string(count);
+    const std::string icon = std::filesystem::path(program).parent_path() / "icon.bmp";
+    std::vector<std::string> args = {program, "--geometry", "960x640", "--renderer", "opengl", n, icon};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return -1;
+    }
+    SDL_Delay(static_cast<Uint32>(seconds * 1000));
+    kill(pid, SIGTERM);
+    std::string text;
+    char buf[4096];
+    for (ssize_t got; (got = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::vector<double> fps;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find(" frames per second");
+        if (at == std::string::npos || at == 0) continue;
+        const auto start = line.rfind(' ', at - 1);
+        fps.push_back(std::atof(line.substr(start == std::string::npos ? 0 : start + 1, at - start - 1).c_str()));
+    }
+    return fps.empty() ? -1 : summarize(fps).median;
+}
+
+std::vector<int> parseCounts(const std::string& text) {
+    std::vector<int> out;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(std::stoi(item));
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = hasFlag(argc, argv, "--smoke");
+    const auto counts = parseCounts(flagValue(argc, argv, "--counts", smoke ? "100" : "1000,10000,50000"));
+    const int frames = std::stoi(flagValue(argc, argv, "--frames", smoke ? "5" : "300"));
+    const double tsSeconds = std::stod(flagValue(argc, argv, "--testsprite-seconds", smoke ? "1" : "16"));
+    const std::string testsprite = flagValue(argc, argv, "--testsprite", kTestsprite);
+
+    GameRig rig;
+    rig.finish = false;  // like a game loop and like testsprite2: the swap waits for the frame
+    std::string why;
+    if (!rig.open(&why, false)) {
+        say("bench_sprites: skipped, no window: %s\n", why.c_str());
+        return 0;
+    }
+    RawQuadDrawer drawer;
+    if (!drawer.init(&why)) {
+        say("bench_sprites: %s\n", why.c_str());
+        return 1;
+    }
+    plat::Picture picture = spritePicture(std::filesystem::path(testsprite).parent_path() / "icon.bmp");
+    const std::uint32_t handle = plat::uploadTexture(picture);
+    auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
+
+    say("| sprites | engine fps | update ms | draw ms | raw fps | testsprite2 fps | engine / raw | engine / testsprite2 |\n");
+    say("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (int n : counts) {
+        const Result e = engineRun(rig, texture, n, frames);
+        const Result r = rawRun(rig, drawer, *texture, n, frames);
+        const double ts = testspriteRun(testsprite, n, tsSeconds);
+        say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, e.fps, e.update, e.render, r.fps,
+            ts > 0 ? std::to_string(ts).substr(0, std::to_string(ts).find('.') + 2).c_str() : "n/a", e.fps / r.fps,
+            ts > 0 ? std::to_string(e.fps / ts).substr(0, 4).c_str() : "n/a");
+    }
+
+    if (!smoke) {
+        // Largest count at 60 fps: double until it fails, then halve the gap a few times.
+        int good = 0, bad = 0;
+        for (int n = 1000; n <= 400000; n *= 2) {
+            if (engineRun(rig, texture, n, 90).fps >= 60) good = n;
+            else {
+                bad = n;
+                break;
+            }
+        }
+        for (int step = 0; step < 6 && bad > good + 500; ++step) {
+            const int mid = (good + bad) / 2;
+            if (engineRun(rig, texture, mid, 90).fps >= 60) good = mid;
+            else bad = mid;
+        }
+        say("\nlargest sprite count at 60 fps or more: engine %d (%d fails)\n", good, bad);
+    }
+    rig.engine.scenes.shutdown();
+    texture.reset();
+    return 0;
+}

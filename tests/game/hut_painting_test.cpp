@@ -1,0 +1,130 @@
+// Hut making's painting, driven through the scene's touch handlers with the real pictures of the
+// pack, so the brush and the hut parts have the boxes the game uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "activities/GamePlaySceneHurtMaking.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/services/RecordingAudio.h"
+#include "platform/files/HeaderImageSource.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr eng::Vec2 kBrushTray{67, 260.5f};
+constexpr eng::Vec2 kOverRight{775, 128};  // centre of hut parts 4 and 6
+constexpr eng::Vec2 kOverLeft{269, 128};   // centre of hut parts 5 and 7
+
+struct HutPainting : ::testing::Test {
+    eng::Engine engine;
+    std::shared_ptr<eng::Scene> scene;
+    GamePlaySceneHurtMaking* hut = nullptr;
+
+    void SetUp() override {
+        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+        if (!std::filesystem::exists(pack / "hutmaking/PaintBrush.png")) GTEST_SKIP() << "no asset pack at " << pack;
+        engine.files.setRoot(pack);
+        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+            engine.files.appendSearchPath(dir);
+        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
+        engine.scenes.setFrameInterval(kFrame);
+        engine.scenes.setDesignSize({960, 640});
+        scene = GamePlaySceneHurtMaking::createScene();
+        engine.scenes.runFirst(scene);
+        hut = dynamic_cast<GamePlaySceneHurtMaking*>(scene->findDescendant("GamePlaySceneHurtMaking"));
+        ASSERT_NE(hut, nullptr);
+        // Straight to the painting step: the brush icon is in the tray and live.
+        hut->brushIcon->setPosition(kBrushTray);
+        hut->brushIconLive = true;
+    }
+
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
+    }
+    static eng::Touch at(eng::Vec2 p) {
+        eng::Touch t;
+        t.location = p;
+        return t;
+    }
+    // One stroke: pick the brush up from the tray, `moves` moves around `over`, let go, and wait
+    // until the icon is live again.
+    void stroke(eng::Vec2 over, int moves) {
+        ASSERT_TRUE(hut->brushIconLive);
+        ASSERT_TRUE(hut->onTouchBegan(at(kBrushTray)));
+        ASSERT_TRUE(hut->painting);
+        for (int i = 0; i < moves; ++i) hut->onTouchMoved(at({over.x + (i % 2 ? 5.0f : -5.0f), over.y}));
+        hut->onTouchEnded(at(over));
+        run(0.35);
+    }
+    int brushSounds() {
+        const auto played = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
+        return static_cast<int>(std::count(played.begin(), played.end(), "sounds/paint-brushee.mp3"));
+    }
+    int opacity(int part) { return hut->hutParts[static_cast<std::size_t>(part - 1)]->opacity(); }
+};
+
+TEST_F(HutPainting, ProgressSurvivesStrokesAndSnapsAfter240) {
+    for (int n = 1; n <= 4; ++n) {
+        stroke(kOverRight, 60);
+        EXPECT_EQ(opacity(6), 60 * n) << "after stroke " << n;
+        EXPECT_EQ(opacity(4), 255 - 60 * n) << "after stroke " << n;
+        EXPECT_FALSE(hut->rightPainted);
+    }
+    EXPECT_EQ(brushSounds(), 6);
+    // The left pair is untouched by strokes over the right one.
+    EXPECT_EQ(opacity(7), 0);
+    EXPECT_EQ(opacity(5), 255);
+
+    stroke(kOverRight, 1);
+    EXPECT_EQ(opacity(6), 255);
+    EXPECT_EQ(opacity(4), 0);
+    EXPECT_TRUE(hut->rightPainted);
+    EXPECT_EQ(hut->paintMoveCount, 240);
+
+    // One part alone finishes nothing.
+    run(3.5);
+    EXPECT_EQ(hut->starPopup->scale(), 0.0f);
+    EXPECT_TRUE(hut->brushIconLive);
+}
+
+TEST_F(HutPainting, BothPartsShareOneMoveCounter) {
+    stroke(kOverLeft, 20);
+    EXPECT_EQ(brushSounds(), 0);
+    stroke(kOverRight, 20);
+    EXPECT_EQ(hut->paintMoveCount, 40);
+    EXPECT_EQ(brushSounds(), 1);
+    EXPECT_EQ(opacity(7), 20);
+    EXPECT_EQ(opacity(6), 20);
+}
+
+TEST_F(HutPainting, CompletesOneSecondAfterTheSecondPartIsDone) {
+    stroke(kOverLeft, 241);
+    EXPECT_TRUE(hut->leftPainted);
+    ASSERT_TRUE(hut->onTouchBegan(at(kBrushTray)));
+    for (int i = 0; i < 241; ++i) hut->onTouchMoved(at(kOverRight));
+    // The move that finished the second part ended the stroke: the brush goes home by itself.
+    EXPECT_FALSE(hut->painting);
+    EXPECT_FALSE(hut->brushIconLive);
+    hut->onTouchMoved(at(kOverRight));
+    hut->onTouchEnded(at(kOverRight));
+    run(0.9);
+    EXPECT_EQ(hut->starPopup->scale(), 0.0f);
+    EXPECT_EQ(hut->paintBrush->position(), kBrushTray);
+    run(0.2);
+    EXPECT_EQ(hut->starPopup->scale(), 1.0f);
+    EXPECT_FALSE(hut->paintBrush->visible());
+    EXPECT_TRUE(hut->brushIcon->visible());
+    // A touch on the tray after the end picks nothing up.
+    EXPECT_TRUE(hut->onTouchBegan(at(kBrushTray)));
+    EXPECT_FALSE(hut->painting);
+    EXPECT_FALSE(hut->paintBrush->visible());
+}
+
+}  // namespace
