@@ -9,7 +9,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
-#include "engine/ui/Menu.h"
 #include "promotion/exitMenu.h"
 
 namespace {
@@ -104,6 +103,11 @@ std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string&
 }
 
 void ActivityScene::loadMenuItemImage() {
+    buildButtonMenu();
+    music.loadInterAd(this, menuForAd());
+}
+
+void ActivityScene::buildButtonMenu() {
     std::vector<eng::MenuItemPtr> items;
     auto back = makeButton("back.png", values.backPosition, "backButton");
     backButton = back.get();
@@ -124,8 +128,6 @@ void ActivityScene::loadMenuItemImage() {
     menu->setPosition(0, 0);
     buttonMenu = menu.get();
     addChild(menu, values.menuZ);
-
-    music.loadInterAd(this, menuForAd());
 }
 
 void ActivityScene::goTo(SceneFactory target) {

@@ -57,6 +57,8 @@ public:
     void closeFrame(const std::function<void()>& addSceneParticles = {});
     // The buttons: back, next (unless there is none), sound, then `extra`, in one menu; the ad overlay.
     virtual void loadMenuItemImage();
+    // The button menu alone, for scenes that do more between the buttons and the ad overlay.
+    void buildButtonMenu();
     // Navigation for back and next; true when the sender was one of them.
     virtual void eventHandler(eng::MenuItem* sender);
     void setPhyWorld(eng::PhysicsWorld* world);

@@ -8,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "engine/ui/Menu.h"
 #include "scenes/GamePlaySceneSelection.h"
 
 using namespace steps;
@@ -140,9 +139,10 @@ std::vector<eng::MenuItemPtr> GamePlaySceneHurtMaking::extraButtons() {
 }
 
 void GamePlaySceneHurtMaking::loadMenuItemImage() {
-    // Back, next, sound and the seven tray buttons, then the ad overlay.
-    ActivityScene::loadMenuItemImage();
+    // Back, next, sound and the seven tray buttons; the tray slides in; then the ad overlay.
+    buildButtonMenu();
     trayIntro();
+    music.loadInterAd(this, nullptr);
 }
 
 void GamePlaySceneHurtMaking::trayIntro() {

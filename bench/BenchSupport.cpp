@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -117,28 +121,63 @@ eng::TexturePtr RecordingImageSource::loadBytes(const std::string& name, const s
     return t;
 }
 
-double rawDecodeAndUpload(const std::vector<RecordingImageSource::Load>& loads) {
+namespace {
+SDL_Surface* decodeRgba(const RecordingImageSource::Load& l) {
+    SDL_Surface* s = l.path.empty() ? IMG_Load_RW(SDL_RWFromConstMem(l.bytes.data(), static_cast<int>(l.bytes.size())), 1)
+                                    : IMG_Load(l.path.c_str());
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+GLuint upload(SDL_Surface* rgba) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    SDL_FreeSurface(rgba);
+    return tex;
+}
+}  // namespace
+
+double rawDecodeAndUpload(const std::vector<RecordingImageSource::Load>& loads, int threads) {
     std::vector<GLuint> textures;
     textures.reserve(loads.size());
     const double t0 = now();
-    for (const auto& l : loads) {
-        SDL_Surface* s = l.path.empty()
-                             ? IMG_Load_RW(SDL_RWFromConstMem(l.bytes.data(), static_cast<int>(l.bytes.size())), 1)
-                             : IMG_Load(l.path.c_str());
-        if (!s) continue;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!rgba) continue;
-        GLuint tex = 0;
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        SDL_FreeSurface(rgba);
-        textures.push_back(tex);
+    if (threads <= 1) {
+        for (const auto& l : loads)
+            if (SDL_Surface* rgba = decodeRgba(l)) textures.push_back(upload(rgba));
+    } else {
+        // Workers decode in any order; the main thread uploads each picture as soon as it is ready.
+        std::vector<SDL_Surface*> done(loads.size(), nullptr);
+        std::vector<char> ready(loads.size(), 0);
+        std::mutex m;
+        std::condition_variable cv;
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (std::size_t i; (i = next++) < loads.size();) {
+                    SDL_Surface* s = decodeRgba(loads[i]);
+                    std::lock_guard<std::mutex> lock(m);
+                    done[i] = s;
+                    ready[i] = 1;
+                    cv.notify_one();
+                }
+            });
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return ready[i] != 0; });
+            SDL_Surface* s = done[i];
+            lock.unlock();
+            if (s) textures.push_back(upload(s));
+        }
+        for (auto& w : workers) w.join();
     }
     glFinish();
     const double spent = now() - t0;
@@ -157,6 +196,10 @@ void main() { gl_Position = vec4(a_pos * u_scale - 1.0, 0.0, 1.0); v_uv = a_uv; 
 const char* kRawFragment = R"(#version 120
 uniform sampler2D u_texture; varying vec2 v_uv; varying vec4 v_color;
 void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }
+)";
+const char* kRawFragmentAlphaTest = R"(#version 120
+uniform sampler2D u_texture; uniform float u_threshold; varying vec2 v_uv; varying vec4 v_color;
+void main() { vec4 t = texture2D(u_texture, v_uv); if (t.a <= u_threshold) discard; gl_FragColor = t * v_color; }
 )";
 
 GLuint compileShader(GLenum kind, const char* src) {
@@ -182,9 +225,10 @@ RawQuadDrawer::~RawQuadDrawer() {
     glDeleteTextures(1, &w);
 }
 
-bool RawQuadDrawer::init(std::string* error) {
+bool RawQuadDrawer::init(std::string* error, Variant variant) {
+    variant_ = variant;
     const GLuint vs = compileShader(GL_VERTEX_SHADER, kRawVertex);
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, kRawFragment);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, variant.alphaTest ? kRawFragmentAlphaTest : kRawFragment);
     if (!vs || !fs) {
         if (error) *error = "raw shaders do not compile";
         return false;
@@ -197,6 +241,7 @@ bool RawQuadDrawer::init(std::string* error) {
     glDeleteShader(fs);
     locScale_ = glGetUniformLocation(program_, "u_scale");
     locTex_ = glGetUniformLocation(program_, "u_texture");
+    locThreshold_ = glGetUniformLocation(program_, "u_threshold");
     locPos_ = glGetAttribLocation(program_, "a_pos");
     locUv_ = glGetAttribLocation(program_, "a_uv");
     locColor_ = glGetAttribLocation(program_, "a_color");
@@ -236,7 +281,7 @@ void RawQuadDrawer::take(std::vector<eng::Vertex>& quads, std::uint32_t texture)
 int RawQuadDrawer::draw(int vw, int vh) {
     glViewport(0, 0, vw, vh);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(variant_.clearDepthStencil ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
     if (vertices_.empty()) return 0;
     const std::size_t quads = vertices_.size() / 4;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -253,6 +298,7 @@ int RawQuadDrawer::draw(int vw, int vh) {
     glUseProgram(program_);
     glUniform2f(locScale_, 2.0f / 960.0f, 2.0f / 640.0f);
     glUniform1i(locTex_, 0);
+    if (locThreshold_ >= 0) glUniform1f(locThreshold_, -1.0f);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);

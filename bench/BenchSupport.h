@@ -60,15 +60,21 @@ private:
 };
 
 // The lowest cost of the same pictures: decode with SDL2_image, convert to RGBA, upload with
-// glTexImage2D, wait for GL, delete. Seconds.
-[[nodiscard]] double rawDecodeAndUpload(const std::vector<RecordingImageSource::Load>& loads);
+// glTexImage2D, wait for GL, delete. Seconds. With `threads` > 1 the decoding runs on that many
+// worker threads (the uploads stay on the calling thread, which owns the GL context).
+[[nodiscard]] double rawDecodeAndUpload(const std::vector<RecordingImageSource::Load>& loads, int threads = 1);
 
 // The same quads drawn from plain arrays: one vertex upload, one draw call per run of equal
 // texture and blend mode. Stencil markers are skipped (the baseline draws no clips).
 class RawQuadDrawer {
 public:
+    // What the baseline may share with the engine's renderer, to tell which part costs.
+    struct Variant {
+        bool alphaTest = false;          // the fragment shader's alpha threshold (a discard)
+        bool clearDepthStencil = false;  // clear depth and stencil with the colour
+    };
     ~RawQuadDrawer();
-    bool init(std::string* error);
+    bool init(std::string* error, Variant variant = {});
     // Copies the list's quads into the drawer's arrays (not part of the timed draw).
     void load(const eng::DrawList& list);
     // Takes the quads (four vertices each) of one texture, leaving `quads` with the previous ones.
@@ -82,7 +88,9 @@ private:
         eng::BlendMode blend;
         std::uint32_t firstQuad, quads;
     };
+    Variant variant_;
     std::uint32_t program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    int locThreshold_ = -1;
     int locScale_ = -1, locTex_ = -1, locPos_ = -1, locUv_ = -1, locColor_ = -1;
     std::size_t indexQuads_ = 0;
     std::vector<eng::Vertex> vertices_;

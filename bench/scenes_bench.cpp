@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     eng::Engine& engine = rig.engine;
 
     say("## Scene creation (cold texture cache, median of %d)\n\n", reps);
-    say("| scene | pictures | MB decoded | createScene ms | + onEnter ms | of which image source ms | raw decode+upload ms | ratio |\n");
-    say("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    say("| scene | pictures | MB decoded | createScene ms | + onEnter ms | of which image source ms | raw decode+upload ms | ratio | raw, 4 decoding threads ms |\n");
+    say("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const SceneEntry& s : allScenes()) {
-        std::vector<double> create, ready, source, rawTimes;
+        std::vector<double> create, ready, source, rawTimes, rawThreaded;
         std::size_t pictures = 0;
         double megabytes = 0;
         for (int r = 0; r < reps; ++r) {
@@ -59,14 +59,15 @@ int main(int argc, char** argv) {
             const auto loads = rig.images->loads;
             pictures = loads.size();
             rawTimes.push_back(rawDecodeAndUpload(loads) * 1e3);
+            rawThreaded.push_back(rawDecodeAndUpload(loads, 4) * 1e3);
             megabytes = 0;
             for (const auto& l : loads) megabytes += static_cast<double>(l.pixels) * 4 / 1e6;
             rig.frame();  // releases the scene that left
         }
         const double c = summarize(create).median, rd = summarize(ready).median;
         const double src = summarize(source).median, rw = summarize(rawTimes).median;
-        say("| %s | %zu | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f |\n", s.name, pictures, megabytes, c, rd - c, src, rw,
-            rw > 0 ? rd / rw : 0.0);
+        say("| %s | %zu | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f | %.1f |\n", s.name, pictures, megabytes, c, rd - c, src, rw,
+            rw > 0 ? rd / rw : 0.0, summarize(rawThreaded).median);
     }
 
     say("\n## Frame cost (%d frames each, ms per frame, mean / max)\n\n", frames);

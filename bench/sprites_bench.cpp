@@ -259,6 +259,21 @@ int main(int argc, char** argv) {
             ts > 0 ? std::to_string(e.fps / ts).substr(0, 4).c_str() : "n/a");
     }
 
+    if (hasFlag(argc, argv, "--raw-variants")) {
+        // Which of the renderer's extras cost: the alpha-test shader, clearing depth and stencil.
+        say("\n| sprites | raw fps | + alpha test | + depth/stencil clear | + both |\n|---:|---:|---:|---:|---:|\n");
+        for (int n : counts) {
+            double fps[4];
+            for (int v = 0; v < 4; ++v) {
+                RawQuadDrawer d;
+                if (!d.init(&why, {(v & 1) != 0, (v & 2) != 0})) return 1;
+                fps[v] = rawRun(rig, d, *texture, n, frames).fps;
+            }
+            say("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, fps[0], fps[1], fps[2], fps[3]);
+        }
+        return 0;
+    }
+
     if (!smoke) {
         // Largest count at 60 fps: double until it fails, then halve the gap a few times.
         int good = 0, bad = 0;

@@ -164,8 +164,12 @@ def check(rel, doc, pictures):
 
     if pictures:
         missing = sorted({img for _, img in images if img not in pictures})
-        if missing and EXTRAS.exists():
+        if missing and EXTRAS.exists() and MANIFEST.exists():
             raise Bad("pictures that are no asset of the game: " + ", ".join(missing))
+        if missing and not MANIFEST.exists():
+            # Without the asset manifest beside the project the names cannot be checked here.
+            print(f"layouts: {rel}: {MANIFEST} not found; picture names left unchecked")
+            missing = []
         if missing:
             # The pictures part has not published its list of layout pictures yet.
             print(f"layouts: {rel}: not yet listed anywhere ({EXTRAS.name} missing): " + ", ".join(missing))

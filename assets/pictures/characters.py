@@ -276,7 +276,8 @@ def boy(c, ox=0.0, oy=0.0, s=1.0, outfit="farm"):
     # eyebrows
     for side in (-1, 1):
         ex = BOY_EYES[0] + side * BOY_EYE_DX
-        c.path(d([(ex - 11, 719), (ex, 727), (ex + 11, 719)], closed=False), stroke=PAL["hair"], sw=sw * 1.1)
+        (ax, ay), (bx, by), (qx, qy) = P(ex - 11, 720), P(ex + 11, 720), P(ex, 729)
+        c.path(f"M{f(ax)},{f(ay)} Q{f(qx)},{f(qy)} {f(bx)},{f(by)}", stroke=PAL["hair"], sw=sw * 1.1)
     c.end()
     for x_, y_ in ((lx, ly), (rx, ry)):
         c.ellipse(x_, y_, BOY_EYE_RX * s, BOY_EYE_RY * s, fill="none", sw=sw * 0.8)

@@ -63,29 +63,34 @@ def draw_piece(c, n, X, Y, sw=None, outline_only=False):
             c.path(f"M{f(X - 130)},{f(Y + 60)} L{f(X + 110)},{f(Y + 50)}", stroke="#ffffff", sw=sw * 1.4)
         c.rect(X - 30, Y + 60, 34, 62, fill=fill(LEATHER), r=6, **st)
     elif n == 3:
-        # saddle: seat, raised front and back, a stirrup leather
-        d = (f"M{f(X - 130)},{f(Y - 40)} Q{f(X - 100)},{f(Y - 10)} {f(X - 40)},{f(Y + 10)} Q{f(X + 40)},{f(Y + 16)}"
-             f" {f(X + 110)},{f(Y - 60)} Q{f(X + 130)},{f(Y - 70)} {f(X + 128)},{f(Y - 30)} Q{f(X + 120)},{f(Y + 60)}"
-             f" {f(X)},{f(Y + 66)} Q{f(X - 110)},{f(Y + 60)} {f(X - 130)},{f(Y - 40)} Z")
-        c.path(d, fill=fill(SADDLE), **st)
+        # saddle seen from the side: pommel at the front (left), deep seat, high cantle, flap and stirrup
+        flap = (f"M{f(X - 84)},{f(Y - 6)} L{f(X + 92)},{f(Y - 10)} Q{f(X + 100)},{f(Y + 40)} {f(X + 70)},{f(Y + 50)}"
+                f" L{f(X - 60)},{f(Y + 52)} Q{f(X - 92)},{f(Y + 40)} {f(X - 84)},{f(Y - 6)} Z")
+        c.path(flap, fill=fill(dark(SADDLE, 0.15)), **st)
+        seat = (f"M{f(X - 120)},{f(Y - 56)} Q{f(X - 104)},{f(Y - 66)} {f(X - 88)},{f(Y - 40)} Q{f(X - 20)},{f(Y - 14)}"
+                f" {f(X + 70)},{f(Y - 44)} Q{f(X + 112)},{f(Y - 80)} {f(X + 126)},{f(Y - 62)} Q{f(X + 130)},{f(Y - 20)}"
+                f" {f(X + 96)},{f(Y + 4)} Q{f(X)},{f(Y + 22)} {f(X - 100)},{f(Y + 4)} Q{f(X - 126)},{f(Y - 20)} {f(X - 120)},{f(Y - 56)} Z")
+        c.path(seat, fill=fill(SADDLE), **st)
         if not outline_only:
-            c.path(f"M{f(X - 90)},{f(Y + 20)} Q{f(X)},{f(Y + 46)} {f(X + 96)},{f(Y + 6)}", stroke=light(SADDLE, 0.4),
+            c.path(f"M{f(X - 80)},{f(Y - 26)} Q{f(X - 10)},{f(Y - 2)} {f(X + 74)},{f(Y - 30)}", stroke=light(SADDLE, 0.45),
                    sw=sw * 0.8)
-        c.rect(X - 12, Y + 40, 22, 40, fill=fill(LEATHER), r=5, **st)
+        c.rect(X - 8, Y + 20, 16, 44, fill=fill(LEATHER), r=4, **st)
+        c.path(f"M{f(X - 20)},{f(Y + 62)} L{f(X + 20)},{f(Y + 62)} L{f(X + 14)},{f(Y + 80)} L{f(X - 14)},{f(Y + 80)} Z",
+               fill=fill(PAL["metal"]), **st)
     elif n == 4:
-        # bridle: a loop of straps with a brow band and the reins
-        c.path(f"M{f(X - 80)},{f(Y - 60)} Q{f(X)},{f(Y - 90)} {f(X + 70)},{f(Y - 40)} L{f(X + 60)},{f(Y + 40)}"
-               f" Q{f(X)},{f(Y + 70)} {f(X - 70)},{f(Y + 40)} Z", fill="none", stroke=INK, sw=sw * 3.4)
-        col = "none" if outline_only else LEATHER
-        c.path(f"M{f(X - 80)},{f(Y - 60)} Q{f(X)},{f(Y - 90)} {f(X + 70)},{f(Y - 40)} L{f(X + 60)},{f(Y + 40)}"
-               f" Q{f(X)},{f(Y + 70)} {f(X - 70)},{f(Y + 40)} Z", fill="none", stroke=col if col != "none" else "none",
-               sw=sw * 2.2)
-        c.path(f"M{f(X - 70)},{f(Y + 40)} Q{f(X + 10)},{f(Y + 90)} {f(X + 90)},{f(Y + 76)}", stroke=INK, sw=sw * 2.6)
+        # reins: a loop of red rein with two gold rings and a leather keeper
+        loop = (f"M{f(X - 76)},{f(Y - 56)} Q{f(X - 96)},{f(Y + 40)} {f(X - 10)},{f(Y + 70)} Q{f(X + 80)},{f(Y + 86)}"
+                f" {f(X + 84)},{f(Y + 20)}")
+        c.path(loop, stroke=INK, sw=sw * 3.2)
         if not outline_only:
-            c.path(f"M{f(X - 70)},{f(Y + 40)} Q{f(X + 10)},{f(Y + 90)} {f(X + 90)},{f(Y + 76)}", stroke=PAL["red"],
-                   sw=sw * 1.4)
-        c.circle(X - 72, Y + 38, 14, fill=fill(PAL["gold"]), **st)
-        c.circle(X + 64, Y - 42, 12, fill=fill(PAL["gold"]), **st)
+            c.path(loop, stroke=PAL["red"], sw=sw * 1.9)
+            c.path(loop, stroke=light(PAL["red"], 0.4), sw=sw * 0.5, extra='stroke-dasharray="10 12"')
+        c.circle(X - 76, Y - 56, 16, fill="none", stroke=INK, sw=sw * 2.2)
+        c.circle(X + 84, Y + 20, 16, fill="none", stroke=INK, sw=sw * 2.2)
+        if not outline_only:
+            c.circle(X - 76, Y - 56, 16, fill="none", stroke=PAL["gold"], sw=sw * 1.2)
+            c.circle(X + 84, Y + 20, 16, fill="none", stroke=PAL["gold"], sw=sw * 1.2)
+        c.rect(X - 22, Y + 60, 26, 22, fill=fill(LEATHER), r=5, **st)
 
 
 def piece_picture(n):
@@ -159,17 +164,26 @@ def zoom_button(kind):
 
 
 def closeup_bg():
-    """The horse's side seen close: neck at the top left, back and belly across the screen."""
+    """The horse's side seen close: the neck rising to the top left, the back across, the paddock behind."""
     c = Canvas(960, 640)
-    c.rect(0, 0, 960, 640, fill=c.vgrad(PAL["sky"], PAL["grass_light"]), stroke=False)
+    scenery.sky(c)
+    scenery.hills(c, 250, 24, PAL["grass_light"], 44, n=4)
+    scenery.fence(c, 190, 260, step=120)
     coat = PAL["coat"]
-    body = [(-40, 700), (-40, 300), (60, 120), (180, -40), (420, -60), (500, 120), (700, 150), (1000, 160),
-            (1000, 700)]
-    c.path(smooth_path(body, closed=True), fill=c.rgrad(light(coat, 0.35), coat, 0.45, 0.35, 0.8))
-    c.path("M150,-30 Q230,60 320,70 Q420,60 480,-30", fill=c.soft(PAL["mane"], 0.25))
-    c.path("M0,640 L0,560 Q300,520 560,560 Q800,600 960,560 L960,640 Z", fill=dark(coat, 0.12), stroke=False,
-           extra='opacity="0.6"')
-    c.path("M60,420 Q120,470 100,560", stroke=dark(coat, 0.2), sw=4)
+
+    def P(x, y):
+        return (x, 640 - y)
+    body = [(-40, -40), (-40, 300), (20, 520), (80, 700), (270, 700), (330, 520), (400, 404), (520, 386),
+            (700, 378), (860, 392), (1000, 420), (1000, -40)]
+    c.path(smooth_path([P(*p) for p in body], closed=True), fill=c.rgrad(light(coat, 0.35), coat, 0.4, 0.5, 0.8))
+    mane = [(262, 700), (330, 520), (404, 402), (440, 396), (384, 470), (336, 590), (312, 700)]
+    c.path(smooth_path([P(*p) for p in mane], closed=True), fill=c.soft(PAL["mane"], 0.25))
+    for a, b in (((300, 640), (350, 520)), ((330, 600), (390, 450))):
+        c.line(*P(*a), *P(*b), stroke=light(PAL["mane"], 0.3), sw=3)
+    # shoulder and elbow lines, belly shade
+    c.path(f"M{f(P(120, 240)[0])},{f(P(120, 240)[1])} Q{f(P(170, 330)[0])},{f(P(170, 330)[1])} {f(P(250, 380)[0])},{f(P(250, 380)[1])}",
+           stroke=dark(coat, 0.2), sw=4)
+    c.path(f"M0,600 Q480,560 960,600 L960,640 L0,640 Z", fill=dark(coat, 0.15), stroke=False, extra='opacity="0.6"')
     return c
 
 
