@@ -1,5 +1,6 @@
 #include "activities/ActivityScene.h"
 
+#include "app/SceneListeners.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
 #include "engine/content/ParticleSystem.h"
@@ -19,38 +20,17 @@ ActivityScene::ActivityScene(const ActivityFrameValues& v) : values(v) { setName
 
 void ActivityScene::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
-    // A static box the size of the screen; no body ever moves, so it never collides.
-    const eng::Size visible = engine().scenes.visibleSize();
-    auto box = eng::Node::make();
-    box->setName("edgeBox");
-    box->setAnchor({0.5f, 0.5f});
-    box->setContentSize(visible);
-    box->setPosition(visible.width / 2, visible.height / 2);
-    addChild(box);
-    if (world) world->addEdgeBox({0, 0, visible.width, visible.height}, {}, 3);
+    sceneListeners::edgeBox(this, world, engine().scenes.visibleSize());
 }
 
-void ActivityScene::registerTouchListener() {
-    auto touch = std::make_shared<eng::TouchListener>();
-    touch->swallows = true;
-    touch->onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-    touch->onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
-    touch->onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
-    touch->onCancelled = [this](const eng::Touch& t) { onTouchCancelled(t); };
-    engine().input->addTouchListener(touch, this);
-}
+void ActivityScene::registerTouchListener() { sceneListeners::touches(this); }
 
 bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
     setPhyWorld(physics);
-    auto contact = std::make_shared<eng::ContactListener>();
-    contact->onContactBegin = [this] { return onContactBegin(); };
-    engine().input->addContactListener(contact, this);
-    engine().input->setAccelerometerEnabled(true);
-    auto accel = std::make_shared<eng::AccelerationListener>();
-    accel->onAcceleration = [this](float, float, float, double) { onAcceleration(); };
-    engine().input->addAccelerationListener(accel, this);
+    sceneListeners::contacts(this);
+    sceneListeners::acceleration(this);
     registerTouchListener();
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
     return true;

@@ -225,6 +225,8 @@ RawQuadDrawer::~RawQuadDrawer() {
     glDeleteTextures(1, &w);
 }
 
+bool RawQuadDrawer::init(std::string* error) { return init(error, Variant{}); }
+
 bool RawQuadDrawer::init(std::string* error, Variant variant) {
     variant_ = variant;
     const GLuint vs = compileShader(GL_VERTEX_SHADER, kRawVertex);

@@ -74,7 +74,8 @@ public:
         bool clearDepthStencil = false;  // clear depth and stencil with the colour
     };
     ~RawQuadDrawer();
-    bool init(std::string* error, Variant variant = {});
+    bool init(std::string* error);
+    bool init(std::string* error, Variant variant);
     // Copies the list's quads into the drawer's arrays (not part of the timed draw).
     void load(const eng::DrawList& list);
     // Takes the quads (four vertices each) of one texture, leaving `quads` with the previous ones.

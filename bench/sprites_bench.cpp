@@ -266,7 +266,10 @@ int main(int argc, char** argv) {
             double fps[4];
             for (int v = 0; v < 4; ++v) {
                 RawQuadDrawer d;
-                if (!d.init(&why, {(v & 1) != 0, (v & 2) != 0})) return 1;
+                RawQuadDrawer::Variant variant;
+                variant.alphaTest = (v & 1) != 0;
+                variant.clearDepthStencil = (v & 2) != 0;
+                if (!d.init(&why, variant)) return 1;
                 fps[v] = rawRun(rig, d, *texture, n, frames).fps;
             }
             say("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, fps[0], fps[1], fps[2], fps[3]);

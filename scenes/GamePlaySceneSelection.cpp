@@ -10,6 +10,7 @@
 #include "activities/GamePlaySceneHorseTreatment.h"
 #include "activities/GamePlaySceneHurtMaking.h"
 #include "activities/GamePlaySceneSpa.h"
+#include "app/SceneListeners.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
 #include "engine/content/ParticleSystem.h"
@@ -53,13 +54,7 @@ std::shared_ptr<GamePlaySceneSelection> GamePlaySceneSelection::create(eng::Phys
 
 void GamePlaySceneSelection::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
-    const eng::Size visible = engine().scenes.visibleSize();
-    auto box = eng::Node::make();
-    box->setAnchor({0.5f, 0.5f});
-    box->setContentSize(visible);
-    box->setPosition(visible.width / 2, visible.height / 2);
-    addChild(box, 0, "edgeBox");
-    if (world) world->addEdgeBox({0, 0, visible.width, visible.height}, {}, 3);
+    sceneListeners::edgeBox(this, world, engine().scenes.visibleSize());
 }
 
 bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
@@ -69,20 +64,9 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     setPhyWorld(physics);
 
     // 3: contact, acceleration and touch listeners.
-    auto contact = std::make_shared<eng::ContactListener>();
-    contact->onContactBegin = [this] { return onContactBegin(); };
-    engine().input->addContactListener(contact, this);
-    engine().input->setAccelerometerEnabled(true);
-    auto accel = std::make_shared<eng::AccelerationListener>();
-    accel->onAcceleration = [this](float, float, float, double) { onAcceleration(); };
-    engine().input->addAccelerationListener(accel, this);
-    auto touch = std::make_shared<eng::TouchListener>();
-    touch->swallows = true;
-    touch->onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-    touch->onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
-    touch->onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
-    touch->onCancelled = [this](const eng::Touch& t) { onTouchEnded(t); };
-    engine().input->addTouchListener(touch, this);
+    sceneListeners::contacts(this);
+    sceneListeners::acceleration(this);
+    sceneListeners::touches(this);
 
     // 4-5: the exit prompt; the boards will take the first choice.
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Root.h"
+#include "app/SceneListeners.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
@@ -44,30 +45,11 @@ bool MainMenu::init() {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
 
-    auto touch = std::make_shared<eng::TouchListener>();
-    touch->swallows = true;
-    touch->onBegan = [this](const eng::Touch& t) { return onTouchBegan(t); };
-    touch->onMoved = [this](const eng::Touch& t) { onTouchMoved(t); };
-    touch->onEnded = [this](const eng::Touch& t) { onTouchEnded(t); };
-    touch->onCancelled = [this](const eng::Touch& t) { onTouchEnded(t); };
-    engine().input->addTouchListener(touch, this);
-
-    // A static box around the screen (200 units taller); nothing ever moves into it, so it
-    // is kept as an empty node of that size.
+    sceneListeners::touches(this);
+    // A static box around the screen, 200 units taller than it.
     const eng::Size visible = engine().scenes.visibleSize();
-    const eng::Size boxSize{visible.width, visible.height + 200};
-    auto box = eng::Node::make();
-    box->setName("edgeBox");
-    box->setAnchor({0.5f, 0.5f});
-    box->setContentSize(boxSize);
-    box->setPosition(boxSize.width / 2, boxSize.height / 2);
-    edgeBox = box.get();
-    addChild(box);
-
-    engine().input->setAccelerometerEnabled(true);
-    auto accel = std::make_shared<eng::AccelerationListener>();
-    accel->onAcceleration = [this](float, float, float, double) { onAcceleration(); };
-    engine().input->addAccelerationListener(accel, this);
+    edgeBox = sceneListeners::edgeBox(this, nullptr, {visible.width, visible.height + 200});
+    sceneListeners::acceleration(this);
 
     loadMenuItemImage();
     return true;

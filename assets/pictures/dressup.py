@@ -195,7 +195,7 @@ def thumbnail(kind, i):
     c.circle(44, 43, 40, fill=c.soft("#fff4dc", 0.1), sw=4)
     item = {"dress": dress, "wings": wings, "belt": belt}[kind](i)
     s = min(66 / item.w, 66 / item.h)
-    inner = Canvas(item.w, item.h, sw=c.sw / s)
+    inner = Canvas(item.w, item.h, sw=c.sw / s * 0.6)  # thinner lines keep small items readable
     (sx, sy), (w, h) = WORN[kind]
     x0 = sx - w / 2 - ORIGIN[0]
     y0 = sy - h / 2 - ORIGIN[1]

@@ -108,7 +108,9 @@ TEST_F(AppTest, RootKeepsItsFallbackIdWithoutTheHostMethod) {
     engine.host.clear();
     Root* root = Root::get();
     ASSERT_NE(root, nullptr);
-    if (root == Root::RootObject) EXPECT_EQ(root->deviceId, "1234567890");
+    if (root == Root::RootObject) {
+        EXPECT_EQ(root->deviceId, "1234567890");
+    }
 }
 
 }  // namespace
