@@ -5,7 +5,8 @@
 //   testsprite2: SDL2's own sprite benchmark (package libsdl2-tests) at the same window size,
 //                sprite count and renderer (opengl), run as a child process.
 // Then the largest count the engine draws at 60 fps or more.
-// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--frames N] [--testsprite PATH]
+// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--rounds N] [--frames N] [--testsprite PATH]
+//                      [--testsprite-seconds S] [--raw-variants]
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,7 +39,7 @@ using namespace bench;
 namespace {
 
 // Each measurement stops after this many seconds (at least 20 frames).
-constexpr double kBudget = 4.0;
+double kBudget = 1.5;
 constexpr const char* kTestsprite = "/usr/libexec/installed-tests/SDL2/testsprite2";
 
 // testsprite2's own sprite picture (its first pixel is the transparent colour), else a disc.
@@ -215,6 +216,16 @@ double testspriteRun(const std::string& program, int count, double seconds) {
     return fps.empty() ? -1 : summarize(fps).median;
 }
 
+// The median fps of three one-second runs.
+double medianFps(GameRig& rig, const eng::TexturePtr& texture, int count) {
+    const double keep = kBudget;
+    kBudget = 1.0;
+    std::vector<double> fps;
+    for (int i = 0; i < 3; ++i) fps.push_back(engineRun(rig, texture, count, 100000).fps);
+    kBudget = keep;
+    return summarize(fps).median;
+}
+
 std::vector<int> parseCounts(const std::string& text) {
     std::vector<int> out;
     std::istringstream in(text);
@@ -228,9 +239,10 @@ std::vector<int> parseCounts(const std::string& text) {
 int main(int argc, char** argv) {
     const bool smoke = hasFlag(argc, argv, "--smoke");
     const auto counts = parseCounts(flagValue(argc, argv, "--counts", smoke ? "100" : "1000,10000,50000"));
-    const int frames = std::stoi(flagValue(argc, argv, "--frames", smoke ? "5" : "300"));
-    const double tsSeconds = std::stod(flagValue(argc, argv, "--testsprite-seconds", smoke ? "1" : "16"));
+    const int frames = std::stoi(flagValue(argc, argv, "--frames", smoke ? "5" : "100000"));
+    const double tsSeconds = std::stod(flagValue(argc, argv, "--testsprite-seconds", smoke ? "1" : "11"));
     const std::string testsprite = flagValue(argc, argv, "--testsprite", kTestsprite);
+    const int rounds = std::stoi(flagValue(argc, argv, "--rounds", smoke ? "1" : "3"));
 
     GameRig rig;
     rig.finish = false;  // like a game loop and like testsprite2: the swap waits for the frame
@@ -248,15 +260,33 @@ int main(int argc, char** argv) {
     const std::uint32_t handle = plat::uploadTexture(picture);
     auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
 
+    // Rounds of engine, raw and testsprite2 one after the other, so that a change in the machine's
+    // load hits all three alike; figures are medians over the rounds, ratios medians of the rounds' ratios.
     say("| sprites | engine fps | update ms | draw ms | raw fps | testsprite2 fps | engine / raw | engine / testsprite2 |\n");
     say("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int n : counts) {
-        const Result e = engineRun(rig, texture, n, frames);
-        const Result r = rawRun(rig, drawer, *texture, n, frames);
-        const double ts = testspriteRun(testsprite, n, tsSeconds);
-        say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, e.fps, e.update, e.render, r.fps,
-            ts > 0 ? std::to_string(ts).substr(0, std::to_string(ts).find('.') + 2).c_str() : "n/a", e.fps / r.fps,
-            ts > 0 ? std::to_string(e.fps / ts).substr(0, 4).c_str() : "n/a");
+        std::vector<double> ef, eu, er, rf, tf, er_ratio, et_ratio;
+        for (int round = 0; round < rounds; ++round) {
+            const Result e = engineRun(rig, texture, n, frames);
+            const Result r = rawRun(rig, drawer, *texture, n, frames);
+            const double ts = testspriteRun(testsprite, n, tsSeconds);
+            ef.push_back(e.fps);
+            eu.push_back(e.update);
+            er.push_back(e.render);
+            rf.push_back(r.fps);
+            er_ratio.push_back(e.fps / r.fps);
+            if (ts > 0) {
+                tf.push_back(ts);
+                et_ratio.push_back(e.fps / ts);
+            }
+        }
+        char ts[32] = "n/a", ratio[32] = "n/a";
+        if (!tf.empty()) {
+            std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
+            std::snprintf(ratio, sizeof ratio, "%.2f", summarize(et_ratio).median);
+        }
+        say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, summarize(ef).median, summarize(eu).median,
+            summarize(er).median, summarize(rf).median, ts, summarize(er_ratio).median, ratio);
     }
 
     if (hasFlag(argc, argv, "--raw-variants")) {
@@ -281,7 +311,7 @@ int main(int argc, char** argv) {
         // Largest count at 60 fps: double until it fails, then halve the gap a few times.
         int good = 0, bad = 0;
         for (int n = 1000; n <= 400000; n *= 2) {
-            if (engineRun(rig, texture, n, 90).fps >= 60) good = n;
+            if (medianFps(rig, texture, n) >= 60) good = n;
             else {
                 bad = n;
                 break;
@@ -289,7 +319,7 @@ int main(int argc, char** argv) {
         }
         for (int step = 0; step < 6 && bad > good + 500; ++step) {
             const int mid = (good + bad) / 2;
-            if (engineRun(rig, texture, mid, 90).fps >= 60) good = mid;
+            if (medianFps(rig, texture, mid) >= 60) good = mid;
             else bad = mid;
         }
         say("\nlargest sprite count at 60 fps or more: engine %d (%d fails)\n", good, bad);

@@ -2,7 +2,8 @@
 // first frame on the screen (the main menu), the median of several runs. The first swap is
 // reported by a small library preloaded into the game (first_frame_probe.c); the clock starts
 // just before the process is spawned. Also the peak RSS of each run, from wait4().
-// Usage: bench_startup --game PATH --probe PATH [--runs N] [--smoke]   (run under xvfb-run)
+// With --floor PATH, the same for bench_startup_floor showing the main menu's pictures, in turns.
+// Usage: bench_startup --game PATH --probe PATH [--floor PATH] [--runs N] [--smoke]   (run under xvfb-run)
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "bench/BenchSupport.h"
+#include "platform/files/HeaderImageSource.h"
 
 extern char** environ;
 
@@ -31,7 +34,7 @@ struct Run {
     long peakKb = 0;
 };
 
-Run startOnce(const std::string& game, const std::string& probe, const std::filesystem::path& dataDir) {
+Run startOnce(const std::string& game, const std::string& probe, std::vector<std::string> args) {
     Run run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -49,7 +52,7 @@ Run startOnce(const std::string& game, const std::string& probe, const std::file
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {game, "--data-dir", dataDir.string(), "--seed", "1"};
+    args.insert(args.begin(), game);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -81,6 +84,38 @@ Run startOnce(const std::string& game, const std::string& probe, const std::file
     return run;
 }
 
+// The pictures the main menu shows first: the game started headless, recording what it loads.
+std::vector<std::string> mainMenuPictures() {
+    std::vector<std::string> out;
+    {
+        eng::Engine engine;
+        engine.files.setRoot(packDir());
+        auto source = std::make_unique<RecordingImageSource>(std::make_unique<plat::HeaderImageSource>());
+        RecordingImageSource* rec = source.get();
+        engine.setImageSource(std::move(source));
+        GameApplication::startHook()->launch();
+        for (const auto& l : rec->loads)
+            if (!l.path.empty()) out.push_back(l.path);
+        engine.scenes.shutdown();
+        GameApplication::release();
+    }
+    return out;
+}
+
+struct Series {
+    std::vector<double> ms, mb;
+};
+
+void report(const char* what, const Series& s) {
+    if (s.ms.empty()) {
+        say("%s: no frame\n", what);
+        return;
+    }
+    const Summary t = summarize(s.ms), m = summarize(s.mb);
+    say("%s: median %.1f ms (min %.1f, max %.1f, %zu runs), peak RSS median %.0f MB\n", what, t.median,
+        *std::min_element(s.ms.begin(), s.ms.end()), t.max, t.count, m.median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,22 +134,38 @@ int main(int argc, char** argv) {
     const auto dataDir = std::filesystem::temp_directory_path() / ("horsecare-startup-" + std::to_string(getpid()));
     std::filesystem::create_directories(dataDir);
 
-    std::vector<double> times, peaks;
+    const std::string floor = flagValue(argc, argv, "--floor", "");
+    std::vector<std::string> pictures;
+    if (!floor.empty()) pictures = mainMenuPictures();
+
+    // Game and floor take turns, so that a change in the machine's load hits both alike.
+    Series game_, floor_;
     for (int i = 0; i < runs; ++i) {
-        const Run r = startOnce(game, probe, dataDir);
-        if (r.seconds < 0) {
-            say("run %d: no frame came within 20 s\n", i + 1);
-            continue;
+        const Run g = startOnce(game, probe, {"--data-dir", dataDir.string(), "--seed", "1"});
+        if (g.seconds >= 0) {
+            game_.ms.push_back(g.seconds * 1e3);
+            game_.mb.push_back(static_cast<double>(g.peakKb) / 1024.0);
         }
-        times.push_back(r.seconds * 1e3);
-        peaks.push_back(static_cast<double>(r.peakKb) / 1024.0);
-        say("run %d: first frame after %.1f ms, peak RSS %.0f MB\n", i + 1, r.seconds * 1e3, static_cast<double>(r.peakKb) / 1024.0);
+        say("run %d: game first frame after %.1f ms", i + 1, g.seconds * 1e3);
+        if (!floor.empty()) {
+            const Run f = startOnce(floor, probe, pictures);
+            if (f.seconds >= 0) {
+                floor_.ms.push_back(f.seconds * 1e3);
+                floor_.mb.push_back(static_cast<double>(f.peakKb) / 1024.0);
+            }
+            say(", floor %.1f ms", f.seconds * 1e3);
+        }
+        say("\n");
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    if (times.empty()) return smoke ? 0 : 1;
-    const Summary t = summarize(times), m = summarize(peaks);
-    say("\nprocess start to first frame: median %.1f ms (min %.1f, max %.1f, %zu runs); peak RSS median %.0f MB\n", t.median,
-        *std::min_element(times.begin(), times.end()), t.max, t.count, m.median);
+    say("\n");
+    report("game: process start to the main menu's first frame", game_);
+    if (!floor.empty()) {
+        report("floor: window, GL context, the same pictures decoded, uploaded and shown", floor_);
+        if (!game_.ms.empty() && !floor_.ms.empty())
+            say("game / floor: %.2f\n", summarize(game_.ms).median / summarize(floor_.ms).median);
+    }
+    if (game_.ms.empty()) return smoke ? 0 : 1;
     return 0;
 }

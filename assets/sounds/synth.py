@@ -96,9 +96,9 @@ def white(n: int, rng: np.random.Generator) -> np.ndarray:
 
 def spectral(x: np.ndarray, gain_of_freq) -> np.ndarray:
     """Filters `x` circularly by a zero-phase gain curve given as a function of Hz."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1.0 / RATE)
-    return np.fft.irfft(spec * gain_of_freq(f), n=len(x))
+    return np.fft.irfft(spectrum * gain_of_freq(f), n=len(x))
 
 
 def filt(x: np.ndarray, gain_of_freq, pad: float = 0.3) -> np.ndarray:

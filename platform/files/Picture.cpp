@@ -14,17 +14,21 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-// Takes ownership of the surface and converts it to RGBA bytes.
+// Takes ownership of the surface and converts it to RGBA bytes. A surface that already is RGBA
+// (the usual PNG case) is copied once, without a conversion pass.
 std::optional<Picture> fromSurface(SDL_Surface* loaded, std::string* error) {
     if (!loaded) {
         setError(error, IMG_GetError());
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        setError(error, SDL_GetError());
-        return std::nullopt;
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) {
+            setError(error, SDL_GetError());
+            return std::nullopt;
+        }
     }
     Picture p;
     p.width = rgba->w;
@@ -35,10 +39,15 @@ std::optional<Picture> fromSurface(SDL_Surface* loaded, std::string* error) {
         return std::nullopt;
     }
     const std::size_t row = std::size_t(p.width) * 4;
-    p.rgba.resize(row * std::size_t(p.height));
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(p.rgba.data() + row * std::size_t(y), static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(rgba->pitch) * std::size_t(y), row);
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    if (std::size_t(rgba->pitch) == row) {
+        p.rgba.assign(pixels, pixels + row * std::size_t(p.height));
+    } else {
+        p.rgba.resize(row * std::size_t(p.height));
+        for (int y = 0; y < p.height; ++y)
+            std::memcpy(p.rgba.data() + row * std::size_t(y), pixels + std::size_t(rgba->pitch) * std::size_t(y), row);
+    }
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return p;
