@@ -71,7 +71,7 @@ void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
     addChild(sparkle, 6, "tinyExplosion");
 
     loadMenuItemImage();
-    music.playEffect(values.startSound, false);
+    if (values.startSound && *values.startSound) music.playEffect(values.startSound, false);
 }
 
 std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string& picture, eng::Vec2 position,

@@ -29,7 +29,7 @@ struct ActivityFrameValues {
     int menuZ;
     eng::Vec2 hintPosition;
     int hintZ;
-    const char* startSound;
+    const char* startSound;  // may be empty: the scene plays its start sound itself
     const char* endSound;  // may be empty
 };
 

@@ -1,10 +1,36 @@
 #include "activities/GamePlaySceneEating.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneHorseRiding.h"
 #include "activities/GamePlaySceneSpa.h"
+#include "app/Steps.h"
+#include "engine/actions/Transform.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+
+using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneEating", {49.5f, 507}, {130, 507}, {220, 507}, 6, {660, 440}, 8, "sounds/eatingstart.mp3", ""};
+const ActivityFrameValues kFrame{"GamePlaySceneEating", {49.5f, 507}, {130, 507}, {220, 507}, 6, {660, 440}, 8,
+                                 "sounds/eatingstart.mp3", ""};
+
+constexpr eng::Vec2 kBasketStart{-200, 117};
+constexpr eng::Vec2 kBasketReady{90, 117};
+constexpr eng::Vec2 kBasketOverTray{331.5f, 263.5f};
+constexpr eng::Vec2 kBasketBack{90, 116.5f};
+constexpr float kBasketTilt = 44.69f;
+constexpr eng::Vec2 kCloud3Gone{-643, 436};
+const char* const kThunder = "sounds/Thunder- Sounds.mp3";
+
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+
+eng::TimedActionPtr scaleTo(double seconds, float s) { return std::make_shared<eng::ScaleTo>(seconds, s); }
+eng::TimedActionPtr fadeTo(double seconds, std::uint8_t o) { return std::make_shared<eng::FadeTo>(seconds, o); }
 }  // namespace
 
 GamePlaySceneEating::GamePlaySceneEating() : ActivityScene(kFrame) {}
@@ -20,8 +46,241 @@ std::shared_ptr<GamePlaySceneEating> GamePlaySceneEating::create(eng::PhysicsWor
 SceneFactory GamePlaySceneEating::previousScene() const { return &GamePlaySceneHorseRiding::createScene; }
 SceneFactory GamePlaySceneEating::nextScene() const { return &GamePlaySceneSpa::createScene; }
 
-bool GamePlaySceneEating::init(eng::PhysicsWorld* world) {
-    if (!openFrame(world)) return false;
-    closeFrame();
+bool GamePlaySceneEating::init(eng::PhysicsWorld* physics) {
+    if (!openFrame(physics)) return false;
+    canTapBasket1 = canTapHorse1 = canTapBasket2 = canTapHorse2 = canTapTrough = canDrink = false;
+    buildContent();
+    driftCloud();
+    horse->runAction(moveTo(1, {675.5f, 295}));
+    arrive();
+    idleSounds();
+    closeFrame([this] {
+        auto shower = eng::ParticleSystem::create("HorseEating/Rain.plist");
+        shower->setPosition(480, 660);
+        shower->stop();
+        rain = shower.get();
+        addChild(shower, 10, "rain");
+
+        auto hay = eng::ParticleSystem::create("HorseEating/grassfallen.plist");
+        hay->setPosition(394, 262);
+        hay->stop();
+        grassFall = hay.get();
+        addChild(hay, 2, "grassFall");
+    });
     return true;
+}
+
+void GamePlaySceneEating::buildContent() {
+    auto bg = eng::Sprite::create("HorseEating/bg.png");
+    bg->setPosition(480, 320);
+    background = bg.get();
+    addChild(bg, 0, "background");
+
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        auto cloud = eng::Sprite::create(numbered("HorseEating/cloud/", static_cast<int>(i) + 1));
+        cloud->setPosition(cloudPositions[i]);
+        clouds[i] = cloud.get();
+        addChild(cloud, -1, "clouds" + std::to_string(i + 1));
+    }
+    // The low cloud stands in front of the meadow.
+    clouds[3]->setLocalZ(1);
+
+    auto horseSprite = eng::Sprite::create("HorseEating/horse/1.png");
+    horseSprite->setPosition(1200, 295);
+    horse = horseSprite.get();
+    addChild(horseSprite, 4, "horse");
+
+    auto eye = eng::Sprite::create("HorseEating/horseeyeclose.png");
+    eye->setPosition(88.5f, 417.5f);
+    horseEyeClosed = eye.get();
+    horse->addChild(eye, 4, "horseEyeClosed");
+    music.eyeBlink(horseEyeClosed, 0.07f);
+
+    auto tray = eng::Sprite::create(numbered("HorseEating/NormalThing/", 1));
+    tray->setPosition(thingPositions[0]);
+    feedTray = tray.get();
+    addChild(tray, 1, "feedTray");
+
+    auto trough = eng::Sprite::create(numbered("HorseEating/NormalThing/", 2));
+    trough->setPosition(thingPositions[1]);
+    waterTrough = trough.get();
+    addChild(trough, 1, "waterTrough");
+
+    auto water = eng::Sprite::create("HorseEating/water.png");
+    water->setPosition(82, 67);
+    troughWater = water.get();
+    waterTrough->addChild(water, 4, "troughWater");
+
+    for (std::size_t i = 0; i < grassHeaps.size(); ++i) {
+        auto heap = eng::Sprite::create(numbered("HorseEating/GrassInTokri/", static_cast<int>(i) + 1));
+        heap->setPosition(heapPositions[i]);
+        heap->setScale(0);
+        grassHeaps[i] = heap.get();
+        addChild(heap, 2, "grassHeaps" + std::to_string(i + 1));
+    }
+
+    for (std::size_t i = 0; i < dustSprites.size(); ++i) {
+        auto dust = eng::Sprite::create(numbered("HorseEating/Dust/", static_cast<int>(i) + 1));
+        dust->setPosition(dustPositions[i]);
+        // Dust 1 and 2 fade in on the horse later; dust 3 drops in from above the top edge.
+        dust->setOpacity(i < 2 ? 0 : 255);
+        dustSprites[i] = dust.get();
+        addChild(dust, 5, "dustSprites" + std::to_string(i + 1));
+    }
+
+    auto basket = eng::Sprite::create("HorseEating/GrassTokri/1.png");
+    basket->setPosition(kBasketStart);
+    grassBasket = basket.get();
+    addChild(basket, 4, "grassBasket");
+}
+
+void GamePlaySceneEating::driftCloud() {
+    eng::Sprite* cloud = clouds[2];
+    const eng::Vec2 home = cloudPositions[2];
+    cloud->runAction(forever(seq({moveTo(15, kCloud3Gone), call([cloud, home] { cloud->setPosition(home); }), wait(5)})));
+}
+
+void GamePlaySceneEating::arrive() {
+    // The basket slides in; the step opens from the layer so that leaving cancels it.
+    grassBasket->runAction(seq({wait(1), glideTo(1, kBasketReady)}));
+    runAction(seq({wait(2), call([this] {
+                       canTapBasket1 = true;
+                       activityTools::offer(music, grassBasket);
+                       music.playEffect("sounds/grassstr.mp3", false);
+                   })}));
+}
+
+void GamePlaySceneEating::idleSounds() {
+    runAction(forever(seq({wait(5), call([this] {
+                               const int variant = eng::Engine::current()->random.next() % 2;
+                               music.playEffect("sounds/HorseExpression/" + std::to_string(variant) + ".mp3", false);
+                           })})));
+}
+
+void GamePlaySceneEating::burst() {
+    explosion->setPosition(480, 320);
+    explosion->restart();
+}
+
+bool GamePlaySceneEating::sceneTouchBegan(eng::Vec2 at) {
+    using activityTools::hits;
+    if (canTapBasket1 && hits(grassBasket, at)) {
+        canTapBasket1 = false;
+        pour(0, false, canTapHorse1);
+    }
+    if (canTapHorse1 && hits(horse, at)) {
+        canTapHorse1 = false;
+        eat(true);
+    }
+    if (canTapBasket2 && hits(grassBasket, at)) {
+        canTapBasket2 = false;
+        pour(1, true, canTapHorse2);
+    }
+    if (canTapHorse2 && hits(horse, at)) {
+        canTapHorse2 = false;
+        eat(false);
+    }
+    if (canTapTrough && hits(waterTrough, at)) {
+        canTapTrough = false;
+        bringWater();
+    }
+    if (canDrink && hits(horse, at)) {
+        canDrink = false;
+        drinkAndRain();
+    }
+    return true;
+}
+
+void GamePlaySceneEating::pour(int heap, bool greenGrass, bool& opens) {
+    activityTools::take(music, grassBasket);
+    grassBasket->runAction(together({moveTo(1, kBasketOverTray), rotateBy(1, kBasketTilt)}));
+    eng::Sprite* grows = grassHeaps[static_cast<std::size_t>(heap)];
+    bool* next = &opens;
+    runAction(seq({wait(1.2), call([this, grows, greenGrass] {
+                       if (greenGrass) grassFall->setTexture(eng::Engine::current()->textures.get("HorseEating/greengarss.png"));
+                       grassFall->restart();
+                       music.playEffect("sounds/pour.mp3", true);
+                       grows->runAction(seq({wait(1), scaleTo(3, 1)}));
+                   }),
+                   wait(4), call([this] {
+                       music.stopAllEffect();
+                       grassFall->stop();
+                       grassBasket->runAction(together({moveTo(1, kBasketBack), rotateBy(1, -kBasketTilt)}));
+                   }),
+                   wait(1), call([this] { grassBasket->runAction(moveBy(0.5, {-300, 0})); }),
+                   wait(0.5), call([this, next] {
+                       burst();
+                       grassBasket->setPicture("HorseEating/GrassTokri/2.png");
+                       *next = true;
+                       hintHand->setVisible(true);
+                   })}));
+}
+
+void GamePlaySceneEating::eat(bool firstMeal) {
+    hintHand->setVisible(false);
+    horseEyeClosed->setVisible(false);
+    music.playAnimation(horse, 81, "HorseEating/horse/", 0.2f, 1, false);
+    runAction(seq({wait(10.2), call([this] { music.playEffect("sounds/grasseat1.mp3", true); }),
+                   wait(2), call([this] { music.stopAllEffect(); }),
+                   wait(6.3), call([this, firstMeal] {
+                       burst();
+                       if (firstMeal) {
+                           grassBasket->runAction(eng::Eased::circleInOut(moveTo(1, kBasketBack)));
+                           grassHeaps[0]->runAction(scaleTo(1, 0));
+                       } else {
+                           waterTrough->runAction(eng::Eased::circleInOut(moveTo(1, {90, 57.5f})));
+                           feedTray->runAction(moveBy(1, {0, -300}));
+                           grassHeaps[1]->runAction(moveBy(1, {0, -300}));
+                       }
+                   }),
+                   wait(1), call([this, firstMeal] {
+                       horseEyeClosed->setVisible(true);
+                       if (firstMeal) {
+                           canTapBasket2 = true;
+                           activityTools::offer(music, grassBasket);
+                           music.playEffect("sounds/grassstr.mp3", false);
+                       } else {
+                           canTapTrough = true;
+                           activityTools::offer(music, waterTrough);
+                           music.playEffect("sounds/waterwellstr.mp3", false);
+                       }
+                   })}));
+}
+
+void GamePlaySceneEating::bringWater() {
+    activityTools::take(music, waterTrough);
+    waterTrough->runAction(glideTo(1, {487, 58}));
+    runAction(seq({wait(1), call([this] {
+                       canDrink = true;
+                       hintHand->setVisible(true);
+                   })}));
+}
+
+void GamePlaySceneEating::drinkAndRain() {
+    hintHand->setVisible(false);
+    horseEyeClosed->setVisible(false);
+    music.playAnimation(horse, 81, "HorseEating/horse/", 0.2f, 1, false);
+    runAction(seq({wait(9.2), call([this] {
+                       music.playEffect("sounds/waterdrink.mp3", true);
+                       clouds[2]->stopAllActions();
+                       clouds[2]->setPosition(cloudPositions[2]);
+                       clouds[1]->runAction(moveTo(2, {480, 492}));
+                       troughWater->runAction(scaleTo(7.2, 0.9f));
+                   }),
+                   wait(1.5), call([this] {
+                       music.stopAllEffect();
+                       music.playEffect("sounds/rain.mp3", true);
+                       rain->restart();
+                   }),
+                   wait(1), call([this] {
+                       dustSprites[0]->runAction(fadeTo(1, 255));
+                       dustSprites[1]->runAction(fadeTo(1, 255));
+                       music.playEffect(kThunder, false);
+                       dustSprites[2]->runAction(together({moveTo(1, {810, 362.5f}), rotateBy(1, 360)}));
+                   }),
+                   wait(3), call([this] {
+                       horseEyeClosed->setVisible(true);
+                       showStarPopup(kThunder);
+                   }),
+                   wait(2), call([this] { hideStarPopup("sounds/apply-on-completion-popup.mp3", 20.0f); })}));
 }

@@ -1,26 +1,62 @@
 #include "activities/GamePlaySceneHorseDressUp.h"
 
+#include <cstddef>
+#include <string>
+
 #include "activities/GamePlaySceneHorseTreatment.h"
+#include "app/Steps.h"
+#include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/ui/Menu.h"
 #include "promotion/exitMenu.h"
 #include "scenes/MainMenu.h"
+
+using namespace steps;
 
 namespace {
 const ActivityFrameValues kFrame{"GamePlaySceneHorseDressUp", {60, 525}, {170, 525}, {750, 525}, 3, {350, 82}, 3,
                                  "sounds/dressupstart.mp3", ""};
+
+// One category per button tag 1..4: its folder, whether its thumbnails carry a "t", its praise
+// sound, and where its worn item sits.
+struct Category {
+    const char* folder;
+    bool thumbPrefix;
+    const char* sound;
+    eng::Vec2 wornAt;
+    int wornZ;
+};
+const Category kCategories[4] = {
+    {"Dressup/dress/", true, "sounds/lovelydress.mp3", {496.5f, 280}, 2},
+    {"Dressup/wings/", true, "sounds/wings.mp3", {676.5f, 403}, 3},
+    // The crown's thumbnails are its full item pictures.
+    {"Dressup/crown/", false, "sounds/nice.mp3", {354, 533.5f}, 3},
+    {"Dressup/belt/", true, "sounds/great.mp3", {429, 337}, 3},
+};
+constexpr int kItemsPerCategory = 12;
+constexpr int kWornAtStart = 5;
+
+constexpr eng::Vec2 kCategoryPlaces[4] = {{78, 374.5f}, {78, 198}, {846, 374.5f}, {846, 198}};
+constexpr double kCategorySlide[4] = {0.5, 1, 1.5, 2};
+
+constexpr eng::Vec2 kPanelBelow{484.5f, -110};
+constexpr eng::Vec2 kPanelOpen{484.5f, 58};
+
+std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
 GamePlaySceneHorseDressUp::GamePlaySceneHorseDressUp() : ActivityScene(kFrame) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseDressUp::createScene() {
-    // A plain scene: dress-up has no physics world.
-    auto scene = eng::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return wrapInScene<GamePlaySceneHorseDressUp>(false);
 }
 
 std::shared_ptr<GamePlaySceneHorseDressUp> GamePlaySceneHorseDressUp::create(eng::PhysicsWorld*) {
     auto layer = eng::Node::make<GamePlaySceneHorseDressUp>();
+    layer->categoryStartPositions = {eng::Vec2{-200, 374.5f}, {-200, 198}, {1200, 374.5f}, {1200, 198}};
     if (!layer->init()) return nullptr;
     return layer;
 }
@@ -29,12 +65,237 @@ SceneFactory GamePlaySceneHorseDressUp::previousScene() const { return &GamePlay
 SceneFactory GamePlaySceneHorseDressUp::nextScene() const { return &MainMenu::createScene; }
 
 bool GamePlaySceneHorseDressUp::init() {
+    // No physics world, no contact or acceleration listener: only the touch listener.
     if (!eng::Layer::init()) return false;
     eng::Engine::current()->textures.removeAll();
     registerTouchListener();
-    // The frame's popup and particles: the sparkle follows the finger here too.
-    closeFrame();
-    homeButton = nextButton;
+
+    auto garden = eng::Sprite::create("Dressup/bgback.png");
+    garden->setAnchor({0, 0});
+    garden->setPosition(0, 0);
+    backBackground = garden.get();
+    addChild(garden, -2, "backBackground");
+
+    auto bg = eng::Sprite::create("Dressup/bg.png");
+    bg->setAnchor({0, 0});
+    bg->setPosition(0, 0);
+    background = bg.get();
+    addChild(bg, 0, "background");
+
+    auto boySprite = eng::Sprite::create("HorseRoomCleaup/boy.png");
+    boySprite->setPosition(100, 145);
+    boy = boySprite.get();
+    addChild(boySprite, -1, "boy");
+    const eng::Vec2 faceAt[4] = {{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
+    const int faceZ[4] = {-2, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i + 1));
+        part->setPosition(faceAt[i]);
+        boyFaceParts[at(i)] = part.get();
+        boy->addChild(part, faceZ[i], "boyFaceParts" + std::to_string(i + 1));
+    }
+    music.eyeBlink(boyFaceParts[2], 0.07f);
+
+    auto horseSprite = eng::Sprite::create("Dressup/Horse.png");
+    horseSprite->setPosition(531, 290.5f);
+    horse = horseSprite.get();
+    addChild(horseSprite, 1, "horse");
+    const eng::Vec2 eyeAt[3] = {{73.5f, 449.1f}, {73.5f, 449.1f}, {76.5f, 450.5f}};
+    for (int i = 0; i < 3; ++i) {
+        auto part = eng::Sprite::create(numbered("Dressup/Horseeye/", i + 1));
+        part->setPosition(eyeAt[i]);
+        horseEyeParts[at(i)] = part.get();
+        horse->addChild(part, -1, "horseEyeParts" + std::to_string(i + 1));
+    }
+    music.eyeBlink(horseEyeParts[2], 0.07f);
+
+    boyPupilRest = boyFaceParts[1]->position();
+    horsePupilRest = horseEyeParts[1]->position();
+
+    for (int i = 0; i < 4; ++i) {
+        const Category& c = kCategories[i];
+        auto item = eng::Sprite::create(numbered(c.folder, kWornAtStart));
+        item->setPosition(c.wornAt);
+        wornItems[at(i)] = item.get();
+        addChild(item, c.wornZ, "wornItems" + std::to_string(i + 1));
+    }
+
+    auto burst = eng::ParticleSystem::create("particles/explosion.plist");
+    burst->setPosition(480, 320);
+    burst->stop();
+    explosion = burst.get();
+    addChild(burst, 5, "explosion");
+
+    backgroundLife();
+    loadMenuItemImage();
+    music.playEffect(kFrame.startSound, false);
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
     return true;
+}
+
+void GamePlaySceneHorseDressUp::backgroundLife() {
+    // The boy talks now and then; an idle expression sounds every 5 s.
+    runAction(forever(seq({wait(3), call([this] {
+                               music.playAnimation(boyFaceParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                           }),
+                           wait(14)})));
+    runAction(forever(seq({wait(5), call([this] {
+                               const int n = eng::Engine::current()->random.next() % 6;
+                               music.playEffect("sounds/expressionSound/" + std::to_string(n) + ".mp3", false);
+                           })})));
+}
+
+void GamePlaySceneHorseDressUp::loadMenuItemImage() {
+    // Back, home and sound (the frame's menu, z 3), then the category menu beside it.
+    buildButtonMenu();
+    homeButton = nextButton;
+
+    std::vector<eng::MenuItemPtr> items;
+    for (int i = 0; i < 4; ++i) {
+        auto item = eng::MenuImageItem::create(numbered("Dressup/Button/", i + 1), numbered("Dressup/Button/", i + 1),
+                                               [this](eng::MenuItem* sender) { loadLeftScrollView(sender); });
+        item->setTag(i + 1);
+        item->setName("categoryButtons" + std::to_string(i + 1));
+        item->setPosition(categoryStartPositions[at(i)]);
+        categoryButtons[at(i)] = item.get();
+        items.push_back(item);
+    }
+    auto menu = eng::Menu::create(items);
+    menu->setPosition(0, 0);
+    categoryMenu = menu.get();
+    addChild(menu, 3, "categoryMenu");
+    slideInCategories();
+
+    music.loadInterAd(this, buttonMenu);
+}
+
+void GamePlaySceneHorseDressUp::slideInCategories() {
+    for (int i = 0; i < 4; ++i) {
+        eng::MenuImageItem* item = categoryButtons[at(i)];
+        item->runAction(eng::Eased::elasticInOut(moveTo(kCategorySlide[i], kCategoryPlaces[i]), 0.3));
+        music.scaleUpDown(item, 0.3f, 1.1f, 1.0f);
+    }
+}
+
+bool GamePlaySceneHorseDressUp::onTouchBegan(const eng::Touch& touch) {
+    const eng::Vec2 to = convertToNode(touch.location);
+    music.iMover(2.0f, horseEyeParts[1], horsePupilRest, to);
+    music.iMover(2.0f, boyFaceParts[1], boyPupilRest, to);
+    return false;
+}
+
+void GamePlaySceneHorseDressUp::closePanel() {
+    if (thumbPanel) thumbPanel->removeFromParent(true);
+    thumbPanel = nullptr;
+    thumbLayer = nullptr;
+    nextPageItem = prevPageItem = nullptr;
+    nextPageMenu = prevPageMenu = nullptr;
+}
+
+void GamePlaySceneHorseDressUp::loadLeftScrollView(eng::MenuItem* sender) {
+    const int category = sender ? sender->tag() : 0;
+    if (category < 1 || category > 4) return;
+    music.playEffect("sounds/selection.mp3", false);
+    pageSize = 3;
+    firstThumb = 0;
+    closePanel();
+
+    const Category& c = kCategories[category - 1];
+    thumbNames.clear();
+    for (int i = 1; i <= kItemsPerCategory; ++i) {
+        thumbNames.push_back(numbered(std::string(c.folder) + (c.thumbPrefix ? "t" : ""), i));
+    }
+    currentCategory = category;
+    loadLeftMenusList();
+}
+
+void GamePlaySceneHorseDressUp::loadLeftMenusList() {
+    auto panel = eng::Sprite::create("Dressup/grid.png");
+    panel->setPosition(kPanelBelow);
+    thumbPanel = panel.get();
+    addChild(panel, 10, "thumbPanel");
+    const eng::Size size = thumbPanel->contentSize();
+
+    auto layer = eng::Node::make<eng::Layer>();
+    thumbLayer = layer.get();
+    thumbPanel->addChild(layer, 0, "thumbLayer");
+
+    auto prev = eng::MenuImageItem::create("Dressup/next.png", "Dressup/next.png",
+                                           [this](eng::MenuItem* sender) { upperArrowButtonTapped(sender); });
+    prev->setName("prevPageItem");
+    prevPageItem = prev.get();
+    auto prevMenu = eng::Menu::create({prev});
+    prevMenu->setPosition(0.95f * size.width, 0.5f * size.height);
+    prevPageMenu = prevMenu.get();
+    thumbPanel->addChild(prevMenu, 0, "prevPageMenu");
+
+    auto next = eng::MenuImageItem::create("Dressup/back.png", "Dressup/back.png",
+                                           [this](eng::MenuItem* sender) { lowerArrowButtonTapped(sender); });
+    next->setName("nextPageItem");
+    nextPageItem = next.get();
+    auto nextMenu = eng::Menu::create({next});
+    nextMenu->setPosition(0, 0.5f * size.height);
+    nextPageMenu = nextMenu.get();
+    thumbPanel->addChild(nextMenu, 0, "nextPageMenu");
+
+    thumbPanel->runAction(eng::Eased::elasticInOut(moveTo(0.5, kPanelOpen), 0.3));
+    prevPageMenu->setVisible(false);
+    updateLeftMenusList();
+}
+
+void GamePlaySceneHorseDressUp::updateLeftMenusList() {
+    if (!thumbPanel) return;
+    if (thumbLayer) thumbLayer->removeFromParent(true);
+    auto layer = eng::Node::make<eng::Layer>();
+    thumbLayer = layer.get();
+    thumbPanel->addChild(layer, 0, "thumbLayer");
+
+    const int count = static_cast<int>(thumbNames.size());
+    if (firstThumb < 0 || count <= firstThumb) return;
+    float x = nextPageMenu->position().x + 15 + 78;
+    const float y = nextPageMenu->position().y + 2;
+    for (int i = 0; i < pageSize && firstThumb + i < count; ++i) {
+        const int index = firstThumb + i;
+        const std::string& name = thumbNames[at(index)];
+        auto item = eng::MenuImageItem::create(name, name,
+                                               [this](eng::MenuItem* sender) { leftMenuListButtonTapped(sender); });
+        item->setTag(index);
+        item->setName("thumb" + std::to_string(index + 1));
+        auto menu = eng::Menu::create({item});
+        menu->setPosition(x, y);
+        thumbLayer->addChild(menu, 0, "thumbMenu" + std::to_string(index + 1));
+        x += thumbWidth / 2 + 78 - 55;
+    }
+}
+
+void GamePlaySceneHorseDressUp::lowerArrowButtonTapped(eng::MenuItem*) {
+    // The left-edge arrow: the next page. There is none beyond the last.
+    const int count = static_cast<int>(thumbNames.size());
+    if (!thumbPanel || firstThumb + pageSize >= count) return;
+    firstThumb += pageSize;
+    prevPageMenu->setVisible(true);
+    updateLeftMenusList();
+    if (count <= firstThumb + pageSize) nextPageMenu->setVisible(false);
+}
+
+void GamePlaySceneHorseDressUp::upperArrowButtonTapped(eng::MenuItem*) {
+    // The right-edge arrow: the previous page. There is none before the first.
+    if (!thumbPanel || firstThumb <= 0) return;
+    firstThumb -= pageSize;
+    if (firstThumb < 0) firstThumb = 0;
+    nextPageMenu->setVisible(true);
+    updateLeftMenusList();
+    if (firstThumb == 0) prevPageMenu->setVisible(false);
+}
+
+void GamePlaySceneHorseDressUp::leftMenuListButtonTapped(eng::MenuItem* sender) {
+    // Thumbnails live only on an open panel. The sender goes with the panel: read its tag first.
+    if (!thumbPanel) return;
+    const int index = sender ? sender->tag() : -1;
+    closePanel();
+    if (currentCategory < 1 || currentCategory > 4 || index < 0 || index >= kItemsPerCategory) return;
+    const Category& c = kCategories[currentCategory - 1];
+    music.playEffect(c.sound, false);
+    wornItems[at(currentCategory - 1)]->setPicture(numbered(c.folder, index + 1));
+    explosion->restart();
 }

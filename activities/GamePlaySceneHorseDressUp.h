@@ -1,15 +1,59 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "activities/ActivityScene.h"
 
-// Dress-up: the horse is dressed from four categories of twelve items; home leads to the main menu.
+// Dress-up: four category buttons open a thumbnail panel that pages through twelve items three
+// at a time; a tapped thumbnail is put on the horse. No end of its own: home leads to the main menu.
 class GamePlaySceneHorseDressUp : public ActivityScene {
 public:
     GamePlaySceneHorseDressUp();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
     [[nodiscard]] static std::shared_ptr<GamePlaySceneHorseDressUp> create(eng::PhysicsWorld* world = nullptr);
-    bool init();
+    bool init() override;
 
+    void loadMenuItemImage() override;
+
+    // ---- the thumbnail panel ----
+    void loadLeftScrollView(eng::MenuItem* sender);
+    void loadLeftMenusList();
+    void updateLeftMenusList();
+    void upperArrowButtonTapped(eng::MenuItem* sender);
+    void lowerArrowButtonTapped(eng::MenuItem* sender);
+    void leftMenuListButtonTapped(eng::MenuItem* sender);
+
+    // The listener only moves the watching eyes and never claims the touch.
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch&) override {}
+    void onTouchEnded(const eng::Touch&) override {}
+
+    eng::Sprite* backBackground = nullptr;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* boy = nullptr;
+    std::array<eng::Sprite*, 4> boyFaceParts{};
+    eng::Sprite* horse = nullptr;
+    std::array<eng::Sprite*, 3> horseEyeParts{};
+    eng::Vec2 boyPupilRest{};
+    eng::Vec2 horsePupilRest{};
+    std::array<eng::Sprite*, 4> wornItems{};
     eng::MenuImageItem* homeButton = nullptr;
+    std::array<eng::MenuImageItem*, 4> categoryButtons{};
+    std::array<eng::Vec2, 4> categoryStartPositions{};
+    eng::Menu* categoryMenu = nullptr;
+    eng::Sprite* thumbPanel = nullptr;
+    eng::Layer* thumbLayer = nullptr;
+    eng::MenuImageItem* nextPageItem = nullptr;
+    eng::MenuImageItem* prevPageItem = nullptr;
+    eng::Menu* nextPageMenu = nullptr;
+    eng::Menu* prevPageMenu = nullptr;
+    std::vector<std::string> thumbNames;
+    std::int32_t currentCategory = 0;
+    std::int32_t pageSize = 3;
+    std::int32_t firstThumb = 0;
+    float thumbWidth = 150;
 
 protected:
     SceneFactory previousScene() const override;
@@ -18,6 +62,9 @@ protected:
     const char* forwardName() const override { return "homeButton"; }
     eng::Menu* menuForAd() const override { return buttonMenu; }
     bool makesHintHand() const override { return false; }
-    // The touch listener only watches; it never claims a touch.
-    bool sceneTouchBegan(eng::Vec2) override { return false; }
+
+private:
+    void backgroundLife();
+    void slideInCategories();
+    void closePanel();
 };

@@ -1,10 +1,34 @@
 #include "activities/GamePlaySceneHorseRiding.h"
 
-#include "activities/GamePlaySceneHorseRoomCleaning.h"
+#include <string>
+
+#include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneEating.h"
+#include "activities/GamePlaySceneHorseRoomCleaning.h"
+#include "app/Steps.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/Transform.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/ui/Menu.h"
+
+using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseRiding", {700, 40}, {780, 40}, {880, 40}, 1, {268, 529}, 3, "sounds/ridingstr.mp3", "sounds/ridingat-last.mp3"};
+const ActivityFrameValues kFrame{"GamePlaySceneHorseRiding", {700, 40}, {780, 40}, {880, 40}, 1, {268, 529}, 3,
+                                 "sounds/ridingstr.mp3", "sounds/ridingat-last.mp3"};
+
+constexpr std::array<eng::Vec2, 2> kZoomButtonPlaces{eng::Vec2{72, 409}, {72, 212.5f}};
+constexpr std::array<eng::Vec2, 4> kToolSlotPlaces{eng::Vec2{64, 517}, {64, 387}, {64, 258}, {64, 126}};
+// Where each dressing piece waits in the column, and where it flies back to when let go.
+constexpr std::array<eng::Vec2, 4> kBeltToolPlaces{eng::Vec2{70, 525.3f}, {68, 389}, {69, 263}, {64, 132}};
+
+std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+
+// Every slide of this scene: a move-to with elastic easing of period 0.3.
+eng::TimedActionPtr slideTo(double seconds, eng::Vec2 to) { return eng::Eased::elasticInOut(moveTo(seconds, to), 0.3); }
 }  // namespace
 
 GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityScene(kFrame) {}
@@ -13,6 +37,18 @@ std::shared_ptr<eng::Scene> GamePlaySceneHorseRiding::createScene() { return wra
 
 std::shared_ptr<GamePlaySceneHorseRiding> GamePlaySceneHorseRiding::create(eng::PhysicsWorld* world) {
     auto layer = eng::Node::make<GamePlaySceneHorseRiding>();
+    layer->zoomButtonStarts = {eng::Vec2{-200, 409}, {-200, 212.5f}};
+    layer->horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
+    layer->boyPartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
+    layer->toolSlotStarts = {eng::Vec2{-200, 517}, {-200, 387}, {-200, 258}, {-200, 126}};
+    layer->beltToolStarts = {eng::Vec2{-200, 526}, {-200, 389}, {-200, 263}, {-200, 132}};
+    layer->beltShadowPositions = {eng::Vec2{309.3f, 457.3f}, {514.5f, 251.5f}, {555, 287.5f}, {266, 469},
+                                  {506, 186.7f}};
+    layer->beltPiecePositions = {eng::Vec2{310.7f, 492.7f}, {514.5f, 251.5f}, {556.5f, 287.5f}, {265, 468}};
+    layer->hoofToolStarts = {eng::Vec2{-200, 443}, {-200, 310}, {-200, 184}};
+    layer->hoofViewPositions = {eng::Vec2{480, 352}, {480, 206.5f}};
+    layer->nailBarPositions = {eng::Vec2{377, 222}, {389, 175}, {416, 140}, {507, 142}, {536, 175}, {546, 222}};
+    layer->nailHeadPositions = {eng::Vec2{395, 203.5f}, {407, 157.5f}, {435, 124}, {526, 123}, {554, 159}, {565, 205}};
     if (!layer->init(world)) return nullptr;
     return layer;
 }
@@ -20,8 +56,268 @@ std::shared_ptr<GamePlaySceneHorseRiding> GamePlaySceneHorseRiding::create(eng::
 SceneFactory GamePlaySceneHorseRiding::previousScene() const { return &GamePlaySceneHorseRoomCleaning::createScene; }
 SceneFactory GamePlaySceneHorseRiding::nextScene() const { return &GamePlaySceneEating::createScene; }
 
-bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* world) {
-    if (!openFrame(world)) return false;
+bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
+    if (!openFrame(physics)) return false;
+
+    auto bg = eng::Sprite::create("HorseRideing/bg.png");
+    bg->setPosition(480, 320);
+    background = bg.get();
+    addChild(bg, -3, "background");
+
+    auto boySprite = eng::Sprite::create("Spa/boy.png");
+    boySprite->setPosition(826, 257.5f);
+    boySprite->setScale(0.6003f);
+    boy = boySprite.get();
+    addChild(boySprite, -1, "boy");
+
+    auto horseSprite = eng::Sprite::create("HorseRideing/horse.png");
+    horseSprite->setPosition(540, 290.5f);
+    horse = horseSprite.get();
+    addChild(horseSprite, -2, "horse");
+
+    auto dress = eng::Sprite::create("HorseRideing/dress.png");
+    dress->setPosition(473, 324);
+    dress->setVisible(false);
+    horseDress = dress.get();
+    addChild(dress, 1, "horseDress");
+
+    for (int n = 1; n <= 4; ++n) {
+        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", n));
+        part->setPosition(boyPartPositions[at(n)]);
+        boyParts[at(n)] = part.get();
+        boy->addChild(part, 1, "boyParts" + std::to_string(n));
+    }
+    // Eye white and pupil sit behind the boy picture, which has the eye openings cut out.
+    boyParts[0]->setLocalZ(-2);
+    boyParts[1]->setLocalZ(-1);
+    music.eyeBlink(boyParts[2], 0.07f);
+
+    for (int n = 1; n <= 3; ++n) {
+        auto eye = eng::Sprite::create(numbered("HorseRideing/Horseeye/", n));
+        eye->setPosition(horseEyePositions[at(n)]);
+        horseEyes[at(n)] = eye.get();
+        horse->addChild(eye, -1, "horseEyes" + std::to_string(n));
+    }
+    music.eyeBlink(horseEyes[2], 0.07f);
+    pupilHome = horseEyes[1]->position();
+    boyPupilHome = boyParts[1]->position();
+
+    auto zoom = eng::Sprite::create("HorseRideing/ZoomBelt/bg.png");
+    zoom->setPosition(480, 320);
+    zoom->setVisible(false);
+    zoomBackground = zoom.get();
+    addChild(zoom, 3, "zoomBackground");
+
+    for (int n = 1; n <= 4; ++n) {
+        auto slot = eng::Sprite::create("HorseRideing/ButtonBack.png");
+        slot->setPosition(toolSlotStarts[at(n)]);
+        toolSlots[at(n)] = slot.get();
+        addChild(slot, 4, "toolSlots" + std::to_string(n));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        auto tool = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/ButtonSprite/", n));
+        tool->setPosition(beltToolStarts[at(n)]);
+        beltTools[at(n)] = tool.get();
+        addChild(tool, 7, "beltTools" + std::to_string(n));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        auto piece = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/orignal/", n));
+        piece->setPosition(beltPiecePositions[at(n)]);
+        piece->setVisible(false);
+        beltPieces[at(n)] = piece.get();
+        addChild(piece, 5, "beltPieces" + std::to_string(n));
+    }
+
+    createHoofNodes();
+    startIdleLoops();
     closeFrame();
     return true;
+}
+
+void GamePlaySceneHorseRiding::startIdleLoops() {
+    // The boy talks every 19 s and an idle sound plays every 5 s, until a zoom button stops the layer.
+    runAction(forever(seq({wait(5), call([this] {
+                               music.playAnimation(boyParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                           }),
+                           wait(14)})));
+    runAction(forever(seq({wait(5), call([this] {
+                               const int n = eng::Engine::current()->random.next() % 6;
+                               music.playEffect("sounds/expressionSound/" + std::to_string(n) + ".mp3", false);
+                           })})));
+}
+
+std::vector<eng::MenuItemPtr> GamePlaySceneHorseRiding::extraButtons() {
+    std::vector<eng::MenuItemPtr> items;
+    for (int n = 1; n <= 2; ++n) {
+        auto item = makeButton(numbered("HorseRideing/button/", n), zoomButtonStarts[at(n)],
+                               "zoomButtons" + std::to_string(n));
+        item->setEnabled(false);
+        zoomButtons[at(n)] = item.get();
+        items.push_back(item);
+    }
+    return items;
+}
+
+void GamePlaySceneHorseRiding::loadMenuItemImage() {
+    // Back, next, sound and the two zoom buttons; the first zoom button is live and slides in
+    // first, the second follows still disabled; then the ad overlay.
+    buildButtonMenu();
+    zoomButtons[0]->setEnabled(true);
+    pulse(zoomButtons[0]);
+    zoomButtons[0]->runAction(slideTo(0.5, kZoomButtonPlaces[0]));
+    zoomButtons[1]->runAction(slideTo(1.0, kZoomButtonPlaces[1]));
+    music.loadInterAd(this, nullptr);
+}
+
+void GamePlaySceneHorseRiding::eventHandler(eng::MenuItem* sender) {
+    // A zoom button stops the layer (and with it the talking and idle loops) like back and next.
+    const bool zoom1 = sender && sender == zoomButtons[0];
+    const bool zoom2 = sender && sender == zoomButtons[1];
+    if (!zoom1 && !zoom2) {
+        ActivityScene::eventHandler(sender);
+        return;
+    }
+    stopAllActions();
+    music.stopAllEffect();
+    music.playEffect("sounds/selection.mp3", false);
+    if (zoom1) openDressing();
+    else openHoof();
+}
+
+void GamePlaySceneHorseRiding::burst() { explosion->restart(); }
+
+void GamePlaySceneHorseRiding::pulse(eng::Node* node) { activityTools::offer(music, node); }
+
+// ---- touches: pupils and the finger burst in both phases, then the live steps ----
+
+void GamePlaySceneHorseRiding::lookAt(eng::Vec2 point) {
+    music.iMover(2.0f, horseEyes[1], pupilHome, point);
+    music.iMover(2.0f, boyParts[1], boyPupilHome, point);
+}
+
+bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
+    lookAt(point);
+    for (int n = 1; n <= 4; ++n) {
+        if (beltToolLive[at(n)] && activityTools::hits(beltTools[at(n)], point)) {
+            grabPiece(n);
+            return true;
+        }
+    }
+    hoofTouchBegan(point);
+    return true;
+}
+
+void GamePlaySceneHorseRiding::sceneTouchMoved(eng::Vec2 point) {
+    lookAt(point);
+    for (int n = 1; n <= 4; ++n) {
+        if (beltToolDragging[at(n)]) dragPiece(n, point);
+    }
+    hoofTouchMoved(point);
+}
+
+void GamePlaySceneHorseRiding::sceneTouchEnded(eng::Vec2) {
+    horseEyes[1]->setPosition(pupilHome);
+    boyParts[1]->setPosition(boyPupilHome);
+    for (int n = 1; n <= 4; ++n) {
+        if (beltToolDragging[at(n)]) releasePiece(n);
+    }
+    hoofTouchEnded();
+}
+
+// ---- dressing ----
+
+void GamePlaySceneHorseRiding::openDressing() {
+    zoomButtons[0]->setEnabled(false);
+    music.reSetNode(zoomButtons[0]);
+    zoomBackground->setVisible(true);
+    for (int n = 1; n <= 5; ++n) {
+        auto shadow = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/shdow/", n));
+        shadow->setPosition(beltShadowPositions[at(n)]);
+        beltShadows[at(n)] = shadow.get();
+        addChild(shadow, 5, "beltShadows" + std::to_string(n));
+    }
+    runAction(seq({wait(1.0), call([this] { slideInBeltColumn(); }), wait(2.5), call([this] {
+                       burst();
+                       makePieceLive(1);
+                   })}));
+}
+
+void GamePlaySceneHorseRiding::slideInBeltColumn() {
+    for (int n = 1; n <= 4; ++n) {
+        const double seconds = 0.5 * n;
+        toolSlots[at(n)]->runAction(slideTo(seconds, kToolSlotPlaces[at(n)]));
+        beltTools[at(n)]->runAction(slideTo(seconds, kBeltToolPlaces[at(n)]));
+    }
+}
+
+void GamePlaySceneHorseRiding::makePieceLive(int piece) {
+    pulse(beltTools[at(piece)]);
+    beltToolLive[at(piece)] = true;
+}
+
+void GamePlaySceneHorseRiding::grabPiece(int piece) {
+    activityTools::take(music, beltTools[at(piece)]);
+    beltToolDragging[at(piece)] = true;
+    // The last piece's place is the hardest to find: the hand points at it while it is held.
+    if (piece == 4) hintHand->setVisible(true);
+}
+
+void GamePlaySceneHorseRiding::dragPiece(int piece, eng::Vec2 point) {
+    eng::Sprite* tool = beltTools[at(piece)];
+    tool->setPosition(point);
+    if (activityTools::touches(tool, beltPieces[at(piece)])) dropPiece(piece);
+}
+
+void GamePlaySceneHorseRiding::dropPiece(int piece) {
+    const std::size_t i = at(piece);
+    if (piece == 4) {
+        hintHand->setVisible(false);
+        beltTools[i]->setVisible(false);
+        beltShadows[3]->setVisible(false);
+        beltShadows[4]->setVisible(false);
+        beltPieces[i]->setVisible(true);
+        music.playEffect("sounds/drag4.mp3", false);
+        beltToolLive[i] = false;
+        beltToolDragging[i] = false;
+        closeDressing();
+        return;
+    }
+    beltTools[i]->setVisible(false);
+    beltShadows[i]->setVisible(false);
+    beltPieces[i]->setVisible(true);
+    beltToolLive[i] = false;
+    beltToolDragging[i] = false;
+    music.playEffect("sounds/drag" + std::to_string(piece) + ".mp3", false);
+    runAction(seq({wait(1.0), call([this, piece] {
+                       if (piece == 1) burst();
+                       makePieceLive(piece + 1);
+                   })}));
+}
+
+void GamePlaySceneHorseRiding::releasePiece(int piece) {
+    eng::Sprite* tool = beltTools[at(piece)];
+    beltToolDragging[at(piece)] = false;
+    activityTools::flyHome(tool, kBeltToolPlaces[at(piece)]);
+    pulse(tool);
+    if (piece == 4) hintHand->setVisible(false);
+}
+
+void GamePlaySceneHorseRiding::closeDressing() {
+    runAction(seq({wait(1.0), call([this] {
+                       burst();
+                       for (auto* slot : toolSlots) slot->runAction(moveBy(1.0, {-300, 0}));
+                   }),
+                   wait(1.0), call([this] {
+                       zoomBackground->runAction(std::make_shared<eng::ScaleTo>(1.0, 0.0f));
+                       for (auto* piece : beltPieces) piece->runAction(std::make_shared<eng::ScaleTo>(0.8, 0.0f));
+                   }),
+                   wait(1.2), call([this] {
+                       music.playEffect("sounds/move-horse-dress-1.mp3", false);
+                       horseDress->setVisible(true);
+                       burst();
+                   }),
+                   wait(1.0), call([this] {
+                       zoomButtons[1]->setEnabled(true);
+                       pulse(zoomButtons[1]);
+                   })}));
 }

@@ -1,18 +1,49 @@
 #include "activities/GamePlaySceneHorseTreatment.h"
 
-#include "activities/GamePlaySceneSpa.h"
+#include <string>
+
 #include "activities/GamePlaySceneHorseDressUp.h"
+#include "activities/GamePlaySceneSpa.h"
+#include "app/Steps.h"
+#include "engine/actions/Ease.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/nodes/ClippingNode.h"
+
+using namespace steps;
+using activityTools::flyHome;
+using activityTools::hits;
+using activityTools::offer;
+using activityTools::take;
+using activityTools::touches;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseTreatment", {670, 40}, {780, 40}, {880, 40}, 6, {594, 288}, 6, "sounds/treatmentstart.mp3", "sounds/treatmentat-last.mp3"};
+// The start sound is played amid the scene's own content, not by the frame's closing part.
+const ActivityFrameValues kFrame{"GamePlaySceneHorseTreatment", {670, 40}, {780, 40}, {880, 40}, 6, {594, 288}, 6,
+                                 "", "sounds/treatmentat-last.mp3"};
+constexpr const char* kStartSound = "sounds/treatmentstart.mp3";
+
+constexpr eng::Vec2 kGlassInPlace{320, 90};
+constexpr eng::Vec2 kSyringeHome{828, 343};
+constexpr int kGlassMovesNeeded = 250;
+
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
 GamePlaySceneHorseTreatment::GamePlaySceneHorseTreatment() : ActivityScene(kFrame) {}
 
-std::shared_ptr<eng::Scene> GamePlaySceneHorseTreatment::createScene() { return wrapInScene<GamePlaySceneHorseTreatment>(); }
+std::shared_ptr<eng::Scene> GamePlaySceneHorseTreatment::createScene() {
+    return wrapInScene<GamePlaySceneHorseTreatment>();
+}
 
 std::shared_ptr<GamePlaySceneHorseTreatment> GamePlaySceneHorseTreatment::create(eng::PhysicsWorld* world) {
     auto layer = eng::Node::make<GamePlaySceneHorseTreatment>();
+    layer->horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
+    layer->toolStartPositions = {eng::Vec2{-200, 382}, {-200, 122}, {1200, 342}, {1200, 126}};
+    layer->stethoscopePositions = {eng::Vec2{594, 245.3f}, {435, 311.5f}, {666, -960}, {597, 245}};
     if (!layer->init(world)) return nullptr;
     return layer;
 }
@@ -20,8 +51,263 @@ std::shared_ptr<GamePlaySceneHorseTreatment> GamePlaySceneHorseTreatment::create
 SceneFactory GamePlaySceneHorseTreatment::previousScene() const { return &GamePlaySceneSpa::createScene; }
 SceneFactory GamePlaySceneHorseTreatment::nextScene() const { return &GamePlaySceneHorseDressUp::createScene; }
 
-bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* world) {
-    if (!openFrame(world)) return false;
+bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
+    if (!openFrame(physics)) return false;
+
+    // Idle horse sounds for the whole visit.
+    runAction(forever(seq({wait(5), call([this] {
+                               const int n = eng::Engine::current()->random.next() % 2;
+                               music.playEffect("sounds/HorseExpression/" + std::to_string(n) + ".mp3", false);
+                           })})));
+
+    auto bg = eng::Sprite::create("HorseTreatment/bg.png");
+    bg->setPosition(480, 320);
+    background = bg.get();
+    addChild(bg, 0, "background");
+    auto wallSprite = eng::Sprite::create("HorseTreatment/wall.png");
+    wallSprite->setPosition(474, 478);
+    wall = wallSprite.get();
+    addChild(wallSprite, -1, "wall");
+
+    makeHorse();
+    makeTools();
+    makeXray();
+
+    music.playEffect(kStartSound, false);
+
+    runAction(seq({wait(1), call([this] {
+                       xrayReady = true;
+                       offer(music, toolButtons[0]);
+                       music.playEffect("sounds/xray-bonestr.mp3", false);
+                   })}));
+
     closeFrame();
     return true;
+}
+
+void GamePlaySceneHorseTreatment::makeHorse() {
+    auto horseSprite = eng::Sprite::create("HorseTreatment/Horse.png");
+    horseSprite->setPosition(519, 290.5f);
+    horse = horseSprite.get();
+    addChild(horseSprite, 1, "horse");
+    for (int i = 0; i < 3; ++i) {
+        auto eye = eng::Sprite::create(numbered("HorseRideing/Horseeye/", i + 1));
+        eye->setPosition(horseEyePositions[idx(i)]);
+        horseEyes[idx(i)] = eye.get();
+        horse->addChild(eye, -1, "horseEyes" + std::to_string(i + 1));
+    }
+    music.eyeBlink(horseEyes[2], 0.07f);
+    pupilHome = horseEyes[1]->position();
+}
+
+void GamePlaySceneHorseTreatment::makeTools() {
+    const eng::Vec2 slideTo[4] = {{114, 382}, {112, 122}, {835, 342}, {848, 126}};
+    for (int i = 0; i < 4; ++i) {
+        auto button = eng::Sprite::create(numbered("HorseTreatment/Button/", i + 1));
+        button->setPosition(toolStartPositions[idx(i)]);
+        toolButtons[idx(i)] = button.get();
+        addChild(button, 4, "toolButtons" + std::to_string(i + 1));
+        button->runAction(eng::Eased::elasticInOut(moveTo(0.5 * (i + 1), slideTo[i]), 0.3));
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        auto part = eng::Sprite::create(numbered("HorseTreatment/stethoscop/", i + 1));
+        part->setPosition(stethoscopePositions[idx(i)]);
+        stethoscopeParts[idx(i)] = part.get();
+        addChild(part, 4, "stethoscopeParts" + std::to_string(i + 1));
+    }
+    stethoscopeParts[1]->setVisible(false);
+    music.scaleUpDown(stethoscopeParts[1], 0.3f, 1.1f, 1.0f);
+    stethoscopeParts[3]->setVisible(false);
+}
+
+void GamePlaySceneHorseTreatment::makeXray() {
+    auto glass = eng::Sprite::create("HorseTreatment/xray/galss.png");
+    glass->setPosition(380, -160);
+    xrayGlass = glass.get();
+    addChild(glass, 2, "xrayGlass");
+    auto frame = eng::Sprite::create("HorseTreatment/xray/frame.png");
+    frame->setPosition(320, -160);
+    xrayFrame = frame.get();
+    addChild(frame, 3, "xrayFrame");
+
+    // The x-ray picture lines up with the horse and shows only where the glass is drawn.
+    auto clip = eng::ClippingNode::create(glass);
+    clip->setAlphaThreshold(0);
+    clip->setPosition(0, 0);
+    clip->setContentSize(xrayGlass->contentSize());
+    xrayClip = clip.get();
+    addChild(clip, 14, "xrayClip");
+    auto picture = eng::Sprite::create("HorseTreatment/xray/xray.png");
+    picture->setPosition(519, 290.5f);
+    xrayPicture = picture.get();
+    xrayClip->addChild(picture, 1, "xrayPicture");
+}
+
+// ---- touches ----
+
+bool GamePlaySceneHorseTreatment::onTouchBegan(const eng::Touch& touch) {
+    music.iMover(2.0f, horseEyes[1], pupilHome, convertToNode(touch.location));
+    return ActivityScene::onTouchBegan(touch);
+}
+
+void GamePlaySceneHorseTreatment::onTouchMoved(const eng::Touch& touch) {
+    music.iMover(2.0f, horseEyes[1], pupilHome, convertToNode(touch.location));
+    ActivityScene::onTouchMoved(touch);
+}
+
+bool GamePlaySceneHorseTreatment::sceneTouchBegan(eng::Vec2 at) {
+    if (xrayReady && hits(toolButtons[0], at)) {
+        take(music, toolButtons[0]);
+        xrayReady = false;
+        bringGlass();
+    }
+    if (glassReady && hits(xrayGlass, at)) {
+        take(music, xrayGlass);
+        take(music, xrayFrame);
+        draggingGlass = true;
+        return true;
+    }
+    if (stethoscopeReady && hits(toolButtons[1], at)) {
+        take(music, toolButtons[1]);
+        stethoscopeReady = false;
+        stethoscopeSequence();
+    }
+    if (injectionReady && hits(syringe(), at)) {
+        take(music, syringe());
+        hintHand->setVisible(true);
+        syringe()->setPicture("HorseTreatment/injection/1.png");
+        draggingInjection = true;
+        return true;
+    }
+    if (bandageReady && hits(toolButtons[3], at)) {
+        take(music, toolButtons[3]);
+        bandageReady = false;
+        bandageSequence();
+    }
+    return true;
+}
+
+void GamePlaySceneHorseTreatment::sceneTouchMoved(eng::Vec2 at) {
+    if (draggingInjection) {
+        syringe()->setPosition(at);
+        if (touches(syringe(), stethoscopeParts[0])) {
+            hintHand->setVisible(false);
+            injectionReady = false;
+            draggingInjection = false;
+            injectionSequence();
+        }
+    }
+    if (draggingGlass) {
+        xrayGlass->setPosition(at);
+        xrayFrame->setPosition(at);
+        if (touches(xrayGlass, horse)) {
+            xrayCount.count(music, "sounds/xray.m4a");
+            if (xrayCount.moves >= kGlassMovesNeeded) glassDone();
+        }
+    }
+}
+
+void GamePlaySceneHorseTreatment::sceneTouchEnded(eng::Vec2) {
+    horseEyes[1]->setPosition(pupilHome);
+    if (draggingInjection) releaseSyringe();
+    if (draggingGlass) releaseGlass();
+}
+
+// ---- x-ray ----
+
+void GamePlaySceneHorseTreatment::bringGlass() {
+    xrayFrame->runAction(moveTo(1, kGlassInPlace));
+    xrayGlass->runAction(moveTo(1, kGlassInPlace));
+    runAction(seq({wait(1), call([this] {
+                       glassReady = true;
+                       offer(music, xrayFrame);
+                       offer(music, xrayGlass);
+                   })}));
+}
+
+void GamePlaySceneHorseTreatment::glassDone() {
+    music.stopAllEffect();
+    glassReady = false;
+    draggingGlass = false;
+    xrayCount.moves = 0;
+    xrayFrame->runAction(moveBy(1, {0, -700}));
+    xrayGlass->runAction(moveBy(1, {0, -700}));
+    runAction(seq({wait(1), call([this] {
+                       explosion->restart();
+                       stethoscopeReady = true;
+                       offer(music, toolButtons[1]);
+                   })}));
+}
+
+void GamePlaySceneHorseTreatment::releaseGlass() {
+    glassReady = false;
+    draggingGlass = false;
+    flyHome(xrayFrame, kGlassInPlace);
+    flyHome(xrayGlass, kGlassInPlace);
+    runAction(seq({wait(0.3), call([this] {
+                       glassReady = true;
+                       offer(music, xrayFrame);
+                       offer(music, xrayGlass);
+                   })}));
+}
+
+// ---- stethoscope ----
+
+void GamePlaySceneHorseTreatment::stethoscopeSequence() {
+    eng::Sprite* stethoscope = stethoscopeParts[2];
+    eng::Sprite* sign = stethoscopeParts[1];
+    stethoscope->runAction(moveTo(1, {666, 216}));
+    runAction(seq({wait(1.2), call([this, sign] {
+                       music.playEffect("sounds/sethorun.mp3", true);
+                       sign->setVisible(true);
+                   }),
+                   wait(5), call([this, sign, stethoscope] {
+                       music.stopAllEffect();
+                       music.playEffect("sounds/stetholast.mp3", false);
+                       sign->setVisible(false);
+                       stethoscope->runAction(moveTo(1, {666, -960}));
+                   }),
+                   wait(1), call([this] {
+                       injectionReady = true;
+                       offer(music, syringe());
+                   })}));
+}
+
+// ---- syringe ----
+
+void GamePlaySceneHorseTreatment::injectionSequence() {
+    syringe()->runAction(moveTo(0.3, {654, 187}));
+    runAction(seq({wait(1), call([this] {
+                       music.playAnimation(syringe(), 6, "HorseTreatment/injection/", 0.3f, 1, false);
+                       music.playEffect("sounds/injectionexpressions.mp3", false);
+                   }),
+                   wait(2), call([this] { syringe()->runAction(moveTo(0.5, kSyringeHome)); }),
+                   wait(0.5), call([this] {
+                       music.playEffect("sounds/bandagestr.mp3", false);
+                       syringe()->setPicture("HorseTreatment/Button/3.png");
+                       explosion->restart();
+                       bandageReady = true;
+                       offer(music, toolButtons[3]);
+                   })}));
+}
+
+void GamePlaySceneHorseTreatment::releaseSyringe() {
+    draggingInjection = false;
+    injectionReady = false;
+    hintHand->setVisible(false);
+    flyHome(syringe(), kSyringeHome);
+    runAction(seq({wait(0.3), call([this] {
+                       syringe()->setPicture("HorseTreatment/Button/3.png");
+                       injectionReady = true;
+                       offer(music, syringe());
+                   })}));
+}
+
+// ---- bandage: the end of the visit ----
+
+void GamePlaySceneHorseTreatment::bandageSequence() {
+    stethoscopeParts[3]->setVisible(true);
+    music.playEffect("sounds/bandage-apply.mp3", false);
+    runAction(seq({wait(1), call([this] { showStarPopup(); }), wait(2), call([this] { hideStarPopup(15.0f); })}));
 }

@@ -1,0 +1,161 @@
+// The vet visit driven through the scene's touch handlers with the real pictures of the pack:
+// what the script driver cannot see, the drawing of the x-ray through its glass and the idle
+// horse sounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/GamePlaySceneHorseTreatment.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/nodes/ClippingNode.h"
+#include "engine/render/DrawList.h"
+#include "engine/services/RecordingAudio.h"
+#include "platform/files/HeaderImageSource.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+
+struct Box {
+    float left, bottom, right, top;
+};
+
+Box boxOf(const eng::DrawCommand& c) {
+    Box b{c.v[0].x, c.v[0].y, c.v[0].x, c.v[0].y};
+    for (const auto& v : c.v) {
+        b.left = std::min(b.left, v.x);
+        b.right = std::max(b.right, v.x);
+        b.bottom = std::min(b.bottom, v.y);
+        b.top = std::max(b.top, v.y);
+    }
+    return b;
+}
+
+// The quads of one clipped stretch of a frame: those that shape the stencil and those drawn
+// through it.
+struct ClippedDraw {
+    std::vector<eng::DrawCommand> stencil;
+    std::vector<eng::DrawCommand> content;
+    int stretches = 0;
+};
+
+ClippedDraw clippedPart(const eng::DrawList& list) {
+    ClippedDraw out;
+    enum { Outside, Shaping, Using } where = Outside;
+    for (const auto& c : list.commands()) {
+        switch (c.kind) {
+            case eng::DrawCommand::Kind::StencilBegin: where = Shaping; ++out.stretches; break;
+            case eng::DrawCommand::Kind::StencilUse: where = Using; break;
+            case eng::DrawCommand::Kind::StencilEnd: where = Outside; break;
+            case eng::DrawCommand::Kind::Quad:
+                if (where == Shaping) out.stencil.push_back(c);
+                if (where == Using) out.content.push_back(c);
+                break;
+        }
+    }
+    return out;
+}
+
+struct VetScene : ::testing::Test {
+    eng::Engine engine;
+    std::shared_ptr<eng::Scene> scene;
+    GamePlaySceneHorseTreatment* vet = nullptr;
+
+    void SetUp() override {
+        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+        if (!std::filesystem::exists(pack / "HorseTreatment/xray/galss.png")) GTEST_SKIP() << "no asset pack at " << pack;
+        engine.files.setRoot(pack);
+        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+            engine.files.appendSearchPath(dir);
+        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
+        engine.scenes.setFrameInterval(kFrame);
+        engine.scenes.setDesignSize({960, 640});
+        scene = GamePlaySceneHorseTreatment::createScene();
+        engine.scenes.runFirst(scene);
+        vet = dynamic_cast<GamePlaySceneHorseTreatment*>(scene->findDescendant("GamePlaySceneHorseTreatment"));
+        ASSERT_NE(vet, nullptr);
+    }
+
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
+    }
+    static eng::Touch at(eng::Vec2 p) {
+        eng::Touch t;
+        t.location = p;
+        return t;
+    }
+    eng::DrawList frame() const {
+        eng::DrawList list;
+        scene->visit(list, eng::Affine::identity(), eng::DrawState{});
+        return list;
+    }
+    int played(const std::string& path) {
+        const auto list = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
+        return static_cast<int>(std::count(list.begin(), list.end(), path));
+    }
+};
+
+TEST_F(VetScene, TheXrayShowsOnlyThroughTheGlassWhereverItIsDragged) {
+    run(1.1);
+    ASSERT_TRUE(vet->xrayReady);
+    const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
+    ASSERT_TRUE(vet->onTouchBegan(at(button)));
+    vet->onTouchEnded(at(button));
+    run(1.1);
+    ASSERT_TRUE(vet->glassReady);
+
+    ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
+    ASSERT_TRUE(vet->draggingGlass);
+    // Over the horse, at the top-left corner off the horse, over the x-ray button.
+    for (const eng::Vec2 p : {eng::Vec2{480, 300}, eng::Vec2{60, 600}, eng::Vec2{114, 382}}) {
+        SCOPED_TRACE(testing::Message() << "glass at " << p.x << ", " << p.y);
+        vet->onTouchMoved(at(p));
+        run(1.0 / 30);
+        const auto draw = clippedPart(frame());
+        ASSERT_EQ(draw.stretches, 1);
+        // The stencil is the glass itself, where it is now.
+        ASSERT_EQ(draw.stencil.size(), 1u);
+        const Box s = boxOf(draw.stencil[0]);
+        const eng::Rect glass = vet->xrayGlass->worldBoundingBox();
+        EXPECT_NEAR(s.left, glass.origin.x, 0.01);
+        EXPECT_NEAR(s.bottom, glass.origin.y, 0.01);
+        EXPECT_NEAR(s.right - s.left, 184, 0.01);
+        EXPECT_NEAR(s.top - s.bottom, 184, 0.01);
+        // Through it, the x-ray picture in line with the horse, not moved with the glass.
+        ASSERT_EQ(draw.content.size(), 1u);
+        const Box c = boxOf(draw.content[0]);
+        const eng::Rect horse = vet->horse->worldBoundingBox();
+        EXPECT_NEAR(c.left, horse.origin.x, 0.01);
+        EXPECT_NEAR(c.bottom, horse.origin.y, 0.01);
+        EXPECT_NEAR(c.right - c.left, horse.size.width, 0.01);
+        EXPECT_NEAR(c.top - c.bottom, horse.size.height, 0.01);
+    }
+    vet->onTouchEnded(at({114, 382}));
+    // The stencil follows the glass home.
+    run(0.4);
+    const auto home = clippedPart(frame());
+    ASSERT_EQ(home.stencil.size(), 1u);
+    const Box s = boxOf(home.stencil[0]);
+    EXPECT_NEAR((s.left + s.right) / 2, 320, 0.01);
+    EXPECT_NEAR((s.bottom + s.top) / 2, 90, 0.01);
+}
+
+TEST_F(VetScene, TheHorseMakesOneOfItsTwoIdleSoundsEveryFiveSeconds) {
+    auto idle = [this] { return played("sounds/HorseExpression/0.mp3") + played("sounds/HorseExpression/1.mp3"); };
+    run(4.9);
+    EXPECT_EQ(idle(), 0);
+    run(0.2);
+    EXPECT_EQ(idle(), 1);
+    run(20);
+    EXPECT_EQ(idle(), 5);
+    EXPECT_EQ(played("sounds/treatmentstart.mp3"), 1);
+}
+
+}  // namespace
