@@ -1,18 +1,51 @@
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
 
-#include "activities/GamePlaySceneHurtMaking.h"
+#include <string>
+#include <vector>
+
+#include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneHorseRiding.h"
+#include "activities/GamePlaySceneHurtMaking.h"
+#include "app/Steps.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+
+using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseRoomCleaning", {80, 505}, {150, 505}, {850, 505}, 6, {0, 0}, 3, "sounds/roomcleaningstart.mp3", "sounds/roomexpressions.mp3"};
+const ActivityFrameValues kFrame{"GamePlaySceneHorseRoomCleaning", {80, 505}, {150, 505}, {850, 505}, 6, {0, 0}, 3,
+                                 "sounds/roomcleaningstart.mp3", "sounds/roomexpressions.mp3"};
+
+// Where tool 1 stands for sweep 1 … 5, and where it rests before and after the sweeping.
+constexpr eng::Vec2 kSweepPositions[5] = {{610, 202}, {468, 208}, {529, 169}, {652, 174}, {514, 151}};
+constexpr eng::Vec2 kBroomHome{642, 223};
+// The dust flies over the bin, then drops between its back and front while shrinking away.
+constexpr eng::Vec2 kOverBin{114, 198};
+constexpr eng::Vec2 kIntoBin{114, 108};
+
+constexpr const char* kLips = "HorseRoomCleaup/boy/4.png";
+constexpr const char* kSmilingLips = "mainMenu/lips/2.png";
+
+std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+std::size_t slot(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 }  // namespace
 
 GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityScene(kFrame) {}
 
-std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() { return wrapInScene<GamePlaySceneHorseRoomCleaning>(); }
+std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() {
+    return wrapInScene<GamePlaySceneHorseRoomCleaning>();
+}
 
 std::shared_ptr<GamePlaySceneHorseRoomCleaning> GamePlaySceneHorseRoomCleaning::create(eng::PhysicsWorld* world) {
     auto layer = eng::Node::make<GamePlaySceneHorseRoomCleaning>();
+    layer->boyFacePartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
+    layer->horseEyePartPositions = {eng::Vec2{66, 416}, {65.5f, 415}, {71, 418}};
+    layer->binPositions = {eng::Vec2{209.3f, 134.7f}, {787, 222}, {750, 64}, {108, 84}, {108, 84}};
+    layer->dustHeapPositions = {eng::Vec2{564, 150}, {414, 151}, {493, 111}, {588, 99}, {420, 87}};
+    layer->dirtSpotPositions = {eng::Vec2{664, 148}, {388, 130}, {344, 42}, {568, 43}, {886, 374}, {72, 334}};
+    layer->cleaningToolPositions = {eng::Vec2{642, 223}, {462, 243}, {1200, 111}, {1200, 97}};
     if (!layer->init(world)) return nullptr;
     return layer;
 }
@@ -20,13 +53,299 @@ std::shared_ptr<GamePlaySceneHorseRoomCleaning> GamePlaySceneHorseRoomCleaning::
 SceneFactory GamePlaySceneHorseRoomCleaning::previousScene() const { return &GamePlaySceneHurtMaking::createScene; }
 SceneFactory GamePlaySceneHorseRoomCleaning::nextScene() const { return &GamePlaySceneHorseRiding::createScene; }
 
-bool GamePlaySceneHorseRoomCleaning::init(eng::PhysicsWorld* world) {
-    if (!openFrame(world)) return false;
+bool GamePlaySceneHorseRoomCleaning::init(eng::PhysicsWorld* physics) {
+    if (!openFrame(physics)) return false;
+    buildCharacters();
+    buildRoom();
+    expressionSounds();
     closeFrame();
     return true;
 }
 
+void GamePlaySceneHorseRoomCleaning::buildCharacters() {
+    auto far = eng::Sprite::create("HorseRoomCleaup/backbg.png");
+    far->setPosition(478.5f, 326.5f);
+    backBackground = far.get();
+    addChild(far, -3, "backBackground");
+
+    auto horseSprite = eng::Sprite::create("HorseRoomCleaup/Horse.png");
+    horseSprite->setPosition(574, 302);
+    horse = horseSprite.get();
+    addChild(horseSprite, -2, "horse");
+
+    auto boySprite = eng::Sprite::create("HorseRoomCleaup/boy.png");
+    boySprite->setPosition(627, 145);
+    boy = boySprite.get();
+    addChild(boySprite, -1, "boy");
+
+    // The stable front stands before the boy and the horse, who look out of its opening.
+    auto stable = eng::Sprite::create("HorseRoomCleaup/bg.png");
+    stable->setPosition(480, 320);
+    background = stable.get();
+    addChild(stable, 0, "background");
+
+    const int faceZ[4] = {-2, -1, 1, 1};
+    for (int i = 1; i <= 4; ++i) {
+        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i));
+        part->setPosition(boyFacePartPositions[slot(i)]);
+        boyFaceParts[slot(i)] = part.get();
+        boy->addChild(part, faceZ[i - 1], "boyFaceParts" + std::to_string(i));
+    }
+    music.eyeBlink(boyFaceParts[2], 0.07f);
+
+    for (int i = 1; i <= 3; ++i) {
+        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/Horseeye/", i));
+        part->setPosition(horseEyePartPositions[slot(i)]);
+        horseEyeParts[slot(i)] = part.get();
+        horse->addChild(part, -1, "horseEyeParts" + std::to_string(i));
+    }
+    music.eyeBlink(horseEyeParts[2], 0.07f);
+
+    boyPupilRest = boyFaceParts[1]->position();
+    horsePupilRest = horseEyeParts[1]->position();
+}
+
+void GamePlaySceneHorseRoomCleaning::buildRoom() {
+    auto tapSprite = eng::Sprite::create("HorseRoomCleaup/tap/1.png");
+    tapSprite->setPosition(209, 223);
+    tap = tapSprite.get();
+    addChild(tapSprite, 3, "tap");
+    music.playAnimation(tap, 25, "HorseRoomCleaup/tap/", 0.1f, -1, false);
+
+    auto water = eng::Sprite::create("HorseRoomCleaup/water/1.png");
+    water->setPosition(211, 160);
+    tapWater = water.get();
+    addChild(water, 2, "tapWater");
+    music.playAnimation(tapWater, 122, "HorseRoomCleaup/water/", 0.1f, -1, false);
+
+    const int binZ[5] = {1, 1, 1, 3, 4};
+    for (int i = 1; i <= 5; ++i) {
+        auto bin = eng::Sprite::create(numbered("HorseRoomCleaup/Thorki/", i));
+        bin->setPosition(binPositions[slot(i)]);
+        bins[slot(i)] = bin.get();
+        addChild(bin, binZ[i - 1], "bins" + std::to_string(i));
+    }
+
+    for (int i = 1; i <= 5; ++i) {
+        auto heap = eng::Sprite::create(numbered("HorseRoomCleaup/DustRemove/", i));
+        heap->setPosition(dustHeapPositions[slot(i)]);
+        dustHeaps[slot(i)] = heap.get();
+        addChild(heap, 2, "dustHeaps" + std::to_string(i));
+    }
+
+    for (int i = 1; i <= 6; ++i) {
+        auto spot = eng::Sprite::create(numbered("HorseRoomCleaup/DragRemoveThing/", i));
+        spot->setPosition(dirtSpotPositions[slot(i)]);
+        spot->setOpacity(255);
+        dirtSpots[slot(i)] = spot.get();
+        addChild(spot, 1, "dirtSpots" + std::to_string(i));
+    }
+
+    for (int i = 1; i <= 4; ++i) {
+        auto tool = eng::Sprite::create(numbered("HorseRoomCleaup/Brush/", i));
+        tool->setPosition(cleaningToolPositions[slot(i)]);
+        cleaningTools[slot(i)] = tool.get();
+        addChild(tool, 5, "cleaningTools" + std::to_string(i));
+    }
+    // The stick's picture is drawn upside down; the scene turns it upright.
+    toolSprite(3)->setRotation(180);
+    activityTools::offer(music, toolSprite(1));
+}
+
+void GamePlaySceneHorseRoomCleaning::expressionSounds() {
+    runAction(forever(seq({wait(5), call([this] {
+                               const int n = eng::Engine::current()->random.next() % 6;
+                               music.playEffect("sounds/expressionSound/" + std::to_string(n) + ".mp3", false);
+                           })})));
+}
+
 void GamePlaySceneHorseRoomCleaning::onEnterTransitionFinished() {
     ActivityScene::onEnterTransitionFinished();
-    music.playEffect("sounds/tab-on.mp3", false);
+    // The running tap; it sounds until the first stop of all effects.
+    music.playEffect("sounds/tab-on.mp3", true);
+}
+
+// ---- touches ----
+
+void GamePlaySceneHorseRoomCleaning::watchFinger(eng::Vec2 at) {
+    music.iMover(2.0f, horseEyeParts[1], horsePupilRest, at);
+    music.iMover(2.0f, boyFaceParts[1], boyPupilRest, at);
+}
+
+bool GamePlaySceneHorseRoomCleaning::onTouchBegan(const eng::Touch& touch) {
+    watchFinger(convertToNode(touch.location));
+    return ActivityScene::onTouchBegan(touch);
+}
+
+void GamePlaySceneHorseRoomCleaning::onTouchMoved(const eng::Touch& touch) {
+    watchFinger(convertToNode(touch.location));
+    ActivityScene::onTouchMoved(touch);
+}
+
+std::array<GamePlaySceneHorseRoomCleaning::DragTool, 3> GamePlaySceneHorseRoomCleaning::dragTools() {
+    return {DragTool{2, mopLive, mopping, mopMoveCount, {1, 2}, {&dirtClean1, &dirtClean2},
+                     "sounds/removewater.mp3", {462, 243}},
+            DragTool{3, stickLive, stickDragging, stickMoveCount, {5, 6}, {&dirtClean5, &dirtClean6},
+                     "sounds/rub-spider-stick.mp3", {834, 111}},
+            DragTool{4, scrubLive, scrubbing, scrubMoveCount, {3, 4}, {&dirtClean3, &dirtClean4},
+                     "sounds/floor-brush.mp3", {859, 97}}};
+}
+
+bool GamePlaySceneHorseRoomCleaning::sceneTouchBegan(eng::Vec2 at) {
+    bool* sweepLive[5] = {&sweepLive1, &sweepLive2, &sweepLive3, &sweepLive4, &sweepLive5};
+    for (int k = 1; k <= 5; ++k) {
+        if (*sweepLive[k - 1] && activityTools::hits(toolSprite(1), at)) {
+            *sweepLive[k - 1] = false;
+            sweep(k);
+        }
+    }
+    for (auto& t : dragTools()) {
+        if (t.live && activityTools::hits(toolSprite(t.tool), at)) {
+            grab(t);
+            return true;
+        }
+    }
+    return true;
+}
+
+void GamePlaySceneHorseRoomCleaning::sceneTouchMoved(eng::Vec2 at) {
+    for (auto& t : dragTools()) {
+        if (t.dragging) drag(t, at);
+    }
+}
+
+void GamePlaySceneHorseRoomCleaning::sceneTouchEnded(eng::Vec2) {
+    boyFaceParts[1]->setPosition(boyPupilRest);
+    horseEyeParts[1]->setPosition(horsePupilRest);
+    for (auto& t : dragTools()) {
+        if (t.dragging) release(t);
+    }
+}
+
+// ---- the boy ----
+
+void GamePlaySceneHorseRoomCleaning::smile(bool on) { boyFaceParts[3]->setPicture(on ? kSmilingLips : kLips); }
+
+// ---- sweeping: tool 1, five taps ----
+
+void GamePlaySceneHorseRoomCleaning::sweep(int k) {
+    eng::Sprite* broom = toolSprite(1);
+    activityTools::take(music, broom);
+    if (k == 1) broom->setLocalZ(9);
+    broom->runAction(moveTo(0.5, kSweepPositions[k - 1]));
+
+    std::vector<eng::TimedActionPtr> after{
+        wait(0.5), call([this, broom, k] {
+            broom->runAction(seq({rotateBy(0.3, 10), rotateBy(0.3, -10)}));
+            eng::Sprite* heap = dustHeaps[slot(k)];
+            heap->setLocalZ(3);
+            heap->runAction(seq({wait(0.6), moveTo(1, kOverBin),
+                                 together({moveTo(0.5, kIntoBin), std::make_shared<eng::ScaleTo>(0.5, 0.0f)})}));
+            smile(true);
+        }),
+        wait(1), call([this, broom, k] {
+            music.playEffect("sounds/drop-dustbin.mp3", false);
+            smile(false);
+            if (k < 5) {
+                bool* next[4] = {&sweepLive2, &sweepLive3, &sweepLive4, &sweepLive5};
+                *next[k - 1] = true;
+                activityTools::offer(music, broom);
+            } else {
+                broom->runAction(moveTo(0.5, kBroomHome));
+                broom->setLocalZ(5);
+            }
+        })};
+    if (k == 5) {
+        after.push_back(wait(0.5));
+        after.push_back(call([this] {
+            // The floor is swept: this also ends the running tap's sound.
+            music.stopAllEffect();
+            music.playEffect("sounds/water-clean.mp3", false);
+            explosion->restart();
+            activityTools::offer(music, toolSprite(2));
+            mopLive = true;
+        }));
+    }
+    runAction(seq(std::move(after)));
+}
+
+// ---- dragging: tools 2, 3 and 4 ----
+
+void GamePlaySceneHorseRoomCleaning::grab(DragTool& t) {
+    activityTools::take(music, toolSprite(t.tool));
+    for (int spot : t.spots) activityTools::offer(music, spotSprite(spot));
+    t.dragging = true;
+}
+
+void GamePlaySceneHorseRoomCleaning::drag(DragTool& t, eng::Vec2 at) {
+    eng::Sprite* tool = toolSprite(t.tool);
+    tool->setPosition(at);
+    for (int i = 0; i < 2; ++i) {
+        eng::Sprite* spot = spotSprite(t.spots[i]);
+        if (!activityTools::touches(tool, spot)) continue;
+        music.reSetNode(spot);
+        if (spot->opacity() < 21) {
+            spot->setOpacity(0);
+            *t.clean[i] = true;
+        } else {
+            ++t.moveCount;
+            if (t.moveCount % 40 == 0) music.playEffect(t.rubSound, false);
+            spot->setOpacity(static_cast<std::uint8_t>(spot->opacity() - 1));
+        }
+    }
+    if (*t.clean[0] && *t.clean[1]) jobDone(t);
+}
+
+void GamePlaySceneHorseRoomCleaning::jobDone(DragTool& t) {
+    music.stopAllEffect();
+    if (t.tool == 4) music.playEffect("sounds/roomcleanat-last.mp3", false);
+    t.live = false;
+    t.dragging = false;
+    eng::Sprite* tool = toolSprite(t.tool);
+    switch (t.tool) {
+        case 2: tool->runAction(moveTo(0.3, t.home)); break;
+        case 3: tool->runAction(moveBy(1, {1200, 0})); break;
+        default: tool->runAction(moveBy(1, {800, 0})); break;
+    }
+    smile(true);
+
+    switch (t.tool) {
+        case 2:
+            runAction(seq({wait(1), call([this] {
+                               toolSprite(3)->runAction(eng::Eased::elasticInOut(moveTo(1, {834, 111}), 0.3));
+                           }),
+                           wait(1), call([this] {
+                               smile(false);
+                               activityTools::offer(music, toolSprite(3));
+                               stickLive = true;
+                           })}));
+            break;
+        case 3:
+            runAction(seq({wait(1), call([this] {
+                               toolSprite(4)->runAction(eng::Eased::elasticInOut(moveTo(1, {859, 97}), 0.3));
+                           }),
+                           wait(1), call([this] {
+                               smile(false);
+                               activityTools::offer(music, toolSprite(4));
+                               scrubLive = true;
+                               music.playEffect("sounds/floor-dustst.mp3", false);
+                           })}));
+            break;
+        default:
+            runAction(seq({wait(1), call([this] {
+                               showStarPopup();
+                               explosion->restart();
+                               smile(false);
+                           }),
+                           wait(2), call([this] { hideStarPopup(20.0f); })}));
+            break;
+    }
+}
+
+void GamePlaySceneHorseRoomCleaning::release(DragTool& t) {
+    t.dragging = false;
+    for (int spot : t.spots) music.reSetNode(spotSprite(spot));
+    eng::Sprite* tool = toolSprite(t.tool);
+    activityTools::flyHome(tool, t.home);
+    activityTools::offer(music, tool);
 }

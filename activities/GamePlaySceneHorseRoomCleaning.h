@@ -1,7 +1,12 @@
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "activities/ActivityScene.h"
 
-// Stable cleaning: sweeping, mopping and scrubbing the stable.
+// Stable cleaning: a boy and the horse watch the child sweep five dust heaps into the bin with
+// tool 1 (five taps), then wipe the water marks, the cobwebs and the floor dirt with the dragged
+// tools 2, 3 and 4; the star popup ends the activity.
 class GamePlaySceneHorseRoomCleaning : public ActivityScene {
 public:
     GamePlaySceneHorseRoomCleaning();
@@ -10,7 +15,71 @@ public:
     bool init(eng::PhysicsWorld* world);
     void onEnterTransitionFinished() override;
 
+    // The pupils follow the finger before the frame's sparkle and the scene's steps.
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+
+    eng::Sprite* backBackground = nullptr;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* boy = nullptr;
+    std::array<eng::Sprite*, 4> boyFaceParts{};
+    eng::Sprite* horse = nullptr;
+    std::array<eng::Sprite*, 3> horseEyeParts{};
+    eng::Vec2 boyPupilRest{};
+    eng::Vec2 horsePupilRest{};
+    eng::Sprite* tap = nullptr;
+    eng::Sprite* tapWater = nullptr;
+    std::array<eng::Sprite*, 5> bins{};
+    std::array<eng::Sprite*, 5> dustHeaps{};
+    std::array<eng::Sprite*, 6> dirtSpots{};
+    std::array<eng::Sprite*, 4> cleaningTools{};
+
+    // Point tables, filled by create before init runs.
+    std::array<eng::Vec2, 4> boyFacePartPositions{};
+    std::array<eng::Vec2, 3> horseEyePartPositions{};
+    std::array<eng::Vec2, 5> binPositions{};
+    std::array<eng::Vec2, 5> dustHeapPositions{};
+    std::array<eng::Vec2, 6> dirtSpotPositions{};
+    std::array<eng::Vec2, 4> cleaningToolPositions{};
+
+    bool sweepLive1 = true, sweepLive2 = false, sweepLive3 = false, sweepLive4 = false, sweepLive5 = false;
+    bool mopLive = false, stickLive = false, scrubLive = false;
+    bool mopping = false, stickDragging = false, scrubbing = false;
+    std::int32_t mopMoveCount = 0, stickMoveCount = 0, scrubMoveCount = 0;
+    bool dirtClean1 = false, dirtClean2 = false, dirtClean3 = false, dirtClean4 = false, dirtClean5 = false,
+         dirtClean6 = false;
+
 protected:
     SceneFactory previousScene() const override;
     SceneFactory nextScene() const override;
+    bool sceneTouchBegan(eng::Vec2 at) override;
+    void sceneTouchMoved(eng::Vec2 at) override;
+    void sceneTouchEnded(eng::Vec2 at) override;
+
+private:
+    // One dragged tool's parameters and state, bound to the members above.
+    struct DragTool {
+        int tool;                 // 2, 3 or 4
+        bool& live;
+        bool& dragging;
+        std::int32_t& moveCount;
+        int spots[2];             // dirt spots, in test order
+        bool* clean[2];
+        const char* rubSound;
+        eng::Vec2 home;
+    };
+    [[nodiscard]] std::array<DragTool, 3> dragTools();
+
+    void buildCharacters();
+    void buildRoom();
+    void expressionSounds();
+    void watchFinger(eng::Vec2 at);
+    void smile(bool on);
+    void sweep(int k);
+    void grab(DragTool& t);
+    void drag(DragTool& t, eng::Vec2 at);
+    void jobDone(DragTool& t);
+    void release(DragTool& t);
+    eng::Sprite* toolSprite(int tool) const { return cleaningTools[static_cast<std::size_t>(tool - 1)]; }
+    eng::Sprite* spotSprite(int spot) const { return dirtSpots[static_cast<std::size_t>(spot - 1)]; }
 };

@@ -1,13 +1,53 @@
 #include "activities/GamePlaySceneSpa.h"
 
+#include <algorithm>
+#include <string>
+
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseTreatment.h"
+#include "app/Steps.h"
+#include "engine/actions/Transform.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/content/Timeline.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+
+using namespace steps;
+using activityTools::flyHome;
+using activityTools::hits;
+using activityTools::touches;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneSpa", {700, 525}, {770, 525}, {850, 525}, 6, {520, 320}, 7, "sounds/spastart.mp3", "sounds/spaat-last.mp3"};
+const ActivityFrameValues kFrame{"GamePlaySceneSpa", {700, 525}, {770, 525}, {850, 525}, 6, {520, 320}, 7,
+                                 "sounds/spastart.mp3", "sounds/spaat-last.mp3"};
+
+// Per tool k (index k - 1): where the button rests in the tray, the picture it shows while
+// held, where a dragged tool flies back to, and the sound when it is first ready.
+constexpr eng::Vec2 kTraySlots[7] = {{52, 519}, {46, 383}, {50, 239}, {47, 90}, {140, 483}, {143, 327}, {150, 192}};
+const char* const kWorkingImages[7] = {"Spa/workingSprite/1.png", "Spa/workingSprite/2.png", nullptr,
+                                       "Spa/workingSprite/4.png", nullptr, "Spa/workingSprite/6.png", nullptr};
+constexpr eng::Vec2 kReturnPositions[7] = {{42, 518.5f}, {49.5f, 390}, {}, {48, 76}, {133.5f, 487}, {147, 338.5f}, {}};
+const char* const kReadySounds[7] = {"sounds/leavesstr.mp3", "sounds/brushrubing.mp3", "sounds/shampostr.mp3",
+                                     "sounds/rubbingstr.mp3", nullptr, nullptr, "sounds/cut-hairs.mp3"};
+
+constexpr double kDropWaits[7] = {0.3, 0.8, 1.1, 1.4, 1.7, 2.0, 2.3};
+constexpr double kDropFalls[7] = {0.5, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3};
+
+std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+std::string buttonImage(int k) { return numbered("Spa/button/", k); }
+
+eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
-GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(kFrame) {}
+GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(kFrame) {
+    boyPartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
+    horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
+    layerPositions = {eng::Vec2{516, 212.5f}, {483, 263}, {486, 240}};
+    leafPositions = {eng::Vec2{595, 346}, {533, 330}, {509, 282}, {578, 284}};
+    toolStartPositions = {eng::Vec2{52, 740}, {46, 740}, {50, 740}, {47, 740}, {140, 740}, {143, 740}, {150, 740}};
+    dropPositions.fill({488, 455});
+}
 
 std::shared_ptr<eng::Scene> GamePlaySceneSpa::createScene() { return wrapInScene<GamePlaySceneSpa>(); }
 
@@ -20,8 +60,434 @@ std::shared_ptr<GamePlaySceneSpa> GamePlaySceneSpa::create(eng::PhysicsWorld* wo
 SceneFactory GamePlaySceneSpa::previousScene() const { return &GamePlaySceneEating::createScene; }
 SceneFactory GamePlaySceneSpa::nextScene() const { return &GamePlaySceneHorseTreatment::createScene; }
 
-bool GamePlaySceneSpa::init(eng::PhysicsWorld* world) {
-    if (!openFrame(world)) return false;
-    closeFrame();
+bool& GamePlaySceneSpa::dragging(int k) {
+    switch (k) {
+        case 1: return draggingPlucker;
+        case 2: return draggingBrush;
+        case 4: return draggingSoap;
+        case 5: return draggingShower;
+        default: return draggingTowel;
+    }
+}
+
+bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
+    if (!openFrame(physics)) return false;
+
+    auto bg = eng::Sprite::create("Spa/bg.png");
+    bg->setPosition(480, 320);
+    background = bg.get();
+    addChild(bg, -3, "background");
+
+    auto horseSprite = eng::Sprite::create("Spa/Horse.png");
+    horseSprite->setPosition(546, 289);
+    horse = horseSprite.get();
+    addChild(horseSprite, -2, "horse");
+    for (int i = 0; i < 3; ++i) {
+        auto eye = eng::Sprite::create(numbered("Spa/Horseeye/", i + 1));
+        eye->setPosition(horseEyePositions[static_cast<std::size_t>(i)]);
+        horseEyes[static_cast<std::size_t>(i)] = eye.get();
+        horse->addChild(eye, -1, "horseEyes" + std::to_string(i + 1));
+    }
+    music.eyeBlink(horseEyes[2], 0.07f);
+
+    auto boySprite = eng::Sprite::create("Spa/boy.png");
+    boySprite->setPosition(826, 257.5f);
+    boySprite->setScale(0.6003f);
+    boy = boySprite.get();
+    addChild(boySprite, -1, "boy");
+    for (int i = 0; i < 4; ++i) {
+        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i + 1));
+        part->setPosition(boyPartPositions[static_cast<std::size_t>(i)]);
+        boyParts[static_cast<std::size_t>(i)] = part.get();
+        boy->addChild(part, 1, "boyParts" + std::to_string(i + 1));
+    }
+    boyParts[0]->setLocalZ(-2);
+    boyParts[1]->setLocalZ(-1);
+    music.eyeBlink(boyParts[2], 0.07f);
+
+    const char* layerNames[3] = {"dirtLayer", "foamLayer", "wetLayer"};
+    eng::Sprite** layers[3] = {&dirtLayer, &foamLayer, &wetLayer};
+    for (int i = 0; i < 3; ++i) {
+        auto layer = eng::Sprite::create(numbered("Spa/dust/", i + 1));
+        layer->setPosition(layerPositions[static_cast<std::size_t>(i)]);
+        if (i > 0) layer->setOpacity(0);
+        *layers[i] = layer.get();
+        addChild(layer, 1, layerNames[i]);
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        auto leaf = eng::Sprite::create("Spa/leaves.png");
+        leaf->setPosition(leafPositions[static_cast<std::size_t>(i)]);
+        leaves[static_cast<std::size_t>(i)] = leaf.get();
+        addChild(leaf, 2, "leaves" + std::to_string(i + 1));
+    }
+
+    for (int k = 1; k <= 7; ++k) {
+        auto tool = eng::Sprite::create(buttonImage(k));
+        tool->setPosition(toolStartPositions[static_cast<std::size_t>(k - 1)]);
+        toolButtons[static_cast<std::size_t>(k - 1)] = tool.get();
+        addChild(tool, 6, "toolButtons" + std::to_string(k));
+    }
+
+    auto bottle = eng::Sprite::create("Spa/workingSprite/3.png");
+    bottle->setPosition(-200, 455.5f);
+    shampooBottle = bottle.get();
+    addChild(bottle, 8, "shampooBottle");
+
+    auto showerHead = eng::Sprite::create("Spa/workingSprite/5.png");
+    showerHead->setAnchor({0.75f, 0.85f});
+    showerHead->setPosition(kReturnPositions[4]);
+    showerHead->setVisible(false);
+    shower = showerHead.get();
+    addChild(showerHead, 8, "shower");
+
+    auto scissorsSprite = eng::Sprite::create("Spa/Scissor/1.png");
+    scissorsSprite->setPosition(-200, 429);
+    scissors = scissorsSprite.get();
+    addChild(scissorsSprite, 8, "scissors");
+
+    for (int i = 0; i < 7; ++i) {
+        auto drop = eng::Sprite::create("Spa/shampoo-drop.png");
+        drop->setPosition(dropPositions[static_cast<std::size_t>(i)]);
+        drop->setVisible(false);
+        shampooDrops[static_cast<std::size_t>(i)] = drop.get();
+        addChild(drop, 9, "shampooDrops" + std::to_string(i + 1));
+    }
+
+    pupilHome = horseEyes[1]->position();
+    boyPupilHome = boyParts[1]->position();
+
+    boyTalks();
+    trayIntro();
+    idleSounds();
+
+    closeFrame([this] {
+        auto spray = eng::ParticleSystem::create("Spa/showerdrop.plist");
+        spray->setPosition(244, 330);
+        spray->stop();
+        showerSpray = spray.get();
+        shower->addChild(spray, 5, "showerSpray");
+
+        auto trimmer = eng::ParticleSystem::create("Spa/haritrimarpartical.plist");
+        trimmer->setPosition(96, 96);
+        trimmer->stop();
+        trimmerSpray = trimmer.get();
+        scissors->addChild(trimmer, 5, "trimmerSpray");
+    });
     return true;
+}
+
+void GamePlaySceneSpa::boyTalks() {
+    // The mouth shows its three pictures for 2 s each, once every 19 s.
+    runAction(forever(seq({wait(5), call([this] {
+                               music.playAnimation(boyParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                           }),
+                           wait(14)})));
+}
+
+void GamePlaySceneSpa::trayIntro() {
+    runAction(seq({wait(1), call([this] {
+                       for (int k = 1; k <= 7; ++k) button(k)->runAction(glideTo(1, kTraySlots[k - 1]));
+                   }),
+                   wait(1), call([this] { makeReady(1, true); })}));
+}
+
+void GamePlaySceneSpa::idleSounds() {
+    runAction(forever(seq({wait(5), call([this] {
+                               const int n = engine().random.next() % 6;
+                               music.playEffect("sounds/expressionSound/" + std::to_string(n) + ".mp3", false);
+                           })})));
+}
+
+void GamePlaySceneSpa::makeReady(int k, bool firstTime) {
+    ready(k) = true;
+    activityTools::offer(music, button(k));
+    if (firstTime && kReadySounds[k - 1]) music.playEffect(kReadySounds[k - 1], false);
+}
+
+bool GamePlaySceneSpa::canTake(int k, eng::Vec2 at) const {
+    return toolReady[static_cast<std::size_t>(k - 1)] && hits(button(k), at);
+}
+
+void GamePlaySceneSpa::takeTool(int k) {
+    activityTools::take(music, button(k));
+    button(k)->setPicture(kWorkingImages[k - 1]);
+    dragging(k) = true;
+}
+
+void GamePlaySceneSpa::lookAt(eng::Vec2 at) {
+    music.iMover(2.0f, horseEyes[1], pupilHome, at);
+    music.iMover(2.0f, boyParts[1], boyPupilHome, at);
+}
+
+// ---- touches ----
+
+bool GamePlaySceneSpa::onTouchBegan(const eng::Touch& touch) {
+    lookAt(convertToNode(touch.location));
+    return ActivityScene::onTouchBegan(touch);
+}
+
+bool GamePlaySceneSpa::sceneTouchBegan(eng::Vec2 at) {
+    if (canTake(1, at)) {
+        takeTool(1);
+        hintHand->setVisible(true);
+        return true;
+    }
+    if (canTake(2, at)) {
+        takeTool(2);
+        hintHand->setVisible(true);
+        return true;
+    }
+    if (canTake(3, at)) {
+        shampooSequence();
+        ready(3) = false;
+    }
+    if (canTake(4, at)) {
+        takeTool(4);
+        hintHand->setVisible(true);
+        return true;
+    }
+    if (canTake(5, at)) {
+        activityTools::take(music, button(5));
+        button(5)->setVisible(false);
+        shower->setVisible(true);
+        showerOut = true;
+        ready(5) = false;
+    }
+    // The touch that brings the shower head out grabs it at once when it lies inside its box.
+    if (showerOut && hits(shower, at)) {
+        draggingShower = true;
+        return true;
+    }
+    if (canTake(6, at)) {
+        takeTool(6);
+        return true;
+    }
+    if (canTake(7, at)) {
+        scissorsSequence();
+        ready(7) = false;
+    }
+    return true;
+}
+
+void GamePlaySceneSpa::sceneTouchMoved(eng::Vec2 at) {
+    lookAt(at);
+    if (draggingPlucker) {
+        button(1)->setPosition(at);
+        pluck();
+    }
+    if (draggingBrush) {
+        button(2)->setPosition(at);
+        brushDirt();
+    }
+    if (draggingSoap) {
+        button(4)->setPosition(at);
+        soapFoam();
+    }
+    if (draggingShower) {
+        shower->setPosition(at);
+        showerFoam();
+    }
+    if (draggingTowel) {
+        button(6)->setPosition(at);
+        towelDry();
+    }
+}
+
+void GamePlaySceneSpa::sceneTouchEnded(eng::Vec2) {
+    horseEyes[1]->setPosition(pupilHome);
+    boyParts[1]->setPosition(boyPupilHome);
+    // Whatever is still held goes back unfinished; the work done so far stays.
+    if (draggingPlucker) putBack(1);
+    if (draggingBrush) putBack(2);
+    if (draggingSoap) putBack(4);
+    if (draggingShower) putBackShower();
+    if (draggingTowel) putBack(6);
+}
+
+// ---- rubbing ----
+
+void GamePlaySceneSpa::pluck() {
+    eng::Sprite* plucker = button(1);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        // A leaf already falling is not plucked again (its fall would double and its sound restart).
+        if (leafRemoved[i] || !touches(plucker, leaves[i])) continue;
+        plucker->setPicture("Spa/placker/2.png");
+        music.playEffect("sounds/plucker.mp3", false);
+        leaves[i]->runAction(together({moveBy(1, {0, -700}), rotateBy(1, 360)}));
+        leafRemoved[i] = true;
+        runAction(seq({wait(0.3), call([this] {
+                           music.stopAllEffect();
+                           // A plucker already put away keeps its button picture.
+                           if (draggingPlucker) button(1)->setPicture("Spa/placker/1.png");
+                       })}));
+    }
+    if (std::all_of(leafRemoved.begin(), leafRemoved.end(), [](bool removed) { return removed; })) finishTool(1);
+}
+
+void GamePlaySceneSpa::brushDirt() {
+    if (!touches(button(2), dirtLayer)) return;
+    hintHand->setVisible(false);
+    if (dirtLayer->opacity() >= 21) {
+        brushCount.count(music, "sounds/brushcombing.mp3");
+        dirtLayer->setOpacity(static_cast<std::uint8_t>(dirtLayer->opacity() - 1));
+    } else {
+        music.stopAllEffect();
+        dirtLayer->setOpacity(0);
+        finishTool(2);
+    }
+}
+
+void GamePlaySceneSpa::soapFoam() {
+    if (!touches(button(4), foamLayer)) return;
+    hintHand->setVisible(false);
+    if (foamLayer->opacity() <= 239) {
+        soapCount.count(music, "sounds/spasoap-rub.mp3");
+        foamLayer->setOpacity(static_cast<std::uint8_t>(foamLayer->opacity() + 1));
+    } else {
+        music.stopAllEffect();
+        soapCount.moves = 0;
+        foamLayer->setOpacity(255);
+        finishTool(4);
+    }
+}
+
+void GamePlaySceneSpa::showerFoam() {
+    if (!touches(shower, foamLayer)) {
+        music.stopAllEffect();
+        showerSpray->stop();
+        sprayStopped = true;
+        return;
+    }
+    if (sprayStopped) {
+        showerSpray->restart();
+        sprayStopped = false;
+    }
+    showerCount.count(music, "sounds/showerrun.mp3");
+    if (showerCount.moves == 150) {
+        foamLayer->runAction(std::make_shared<eng::FadeTo>(0.5, 0));
+        wetLayer->runAction(std::make_shared<eng::FadeTo>(0.5, 255));
+    }
+    if (showerCount.moves == 160) {
+        music.stopAllEffect();
+        showerSpray->stop();
+        sprayStopped = true;
+        finishShower();
+    }
+}
+
+void GamePlaySceneSpa::towelDry() {
+    if (!touches(button(6), wetLayer)) return;
+    hintHand->setVisible(false);
+    if (wetLayer->opacity() >= 21) {
+        towelCount.count(music, "sounds/spatowelrub.mp3");
+        wetLayer->setOpacity(static_cast<std::uint8_t>(wetLayer->opacity() - 1));
+    } else {
+        music.stopAllEffect();
+        wetLayer->setOpacity(0);
+        finishTool(6);
+    }
+}
+
+// ---- a tool is finished or put back ----
+
+void GamePlaySceneSpa::finishTool(int k) {
+    ready(k) = false;
+    dragging(k) = false;
+    if (k == 1) hintHand->setVisible(false);
+    flyHome(button(k), kReturnPositions[k - 1]);
+    const int nextTool = k == 1 ? 2 : k == 2 ? 3 : k == 4 ? 5 : 7;
+    runAction(seq({wait(0.3), call([this, k] {
+                       explosion->restart();
+                       button(k)->setPicture(buttonImage(k));
+                   }),
+                   wait(1.0), call([this, nextTool] { makeReady(nextTool, true); })}));
+}
+
+void GamePlaySceneSpa::finishShower() {
+    ready(5) = false;
+    showerOut = false;
+    draggingShower = false;
+    flyHome(shower, kReturnPositions[4]);
+    runAction(seq({wait(0.3), call([this] {
+                       explosion->restart();
+                       shower->setVisible(false);
+                       button(5)->setVisible(true);
+                   }),
+                   wait(1.0), call([this] { makeReady(6, true); })}));
+}
+
+void GamePlaySceneSpa::putBack(int k) {
+    dragging(k) = false;
+    ready(k) = false;
+    if (k != 6) hintHand->setVisible(false);
+    flyHome(button(k), kReturnPositions[k - 1]);
+    runAction(seq({wait(0.3), call([this, k] {
+                       // The flight ends now; the plucker rests in its tray slot, the others where they landed.
+                       button(k)->stopAllActions();
+                       button(k)->setPosition(k == 1 ? kTraySlots[0] : kReturnPositions[k - 1]);
+                       button(k)->setPicture(buttonImage(k));
+                       makeReady(k, false);
+                   })}));
+}
+
+void GamePlaySceneSpa::putBackShower() {
+    draggingShower = false;
+    ready(5) = false;
+    showerOut = false;
+    showerSpray->stop();
+    sprayStopped = true;
+    flyHome(shower, kReturnPositions[4]);
+    runAction(seq({wait(0.3), call([this] {
+                       shower->setVisible(false);
+                       button(5)->setVisible(true);
+                       makeReady(5, false);
+                   })}));
+}
+
+// ---- the two tools that run by themselves ----
+
+void GamePlaySceneSpa::shampooSequence() {
+    activityTools::take(music, button(3));
+    shampooBottle->runAction(together({moveTo(1, {431, 482.5f}), rotateBy(1, 61.98f)}));
+    runAction(seq({wait(1), call([this] {
+                       for (std::size_t i = 0; i < shampooDrops.size(); ++i) {
+                           eng::Sprite* drop = shampooDrops[i];
+                           drop->setVisible(true);
+                           drop->runAction(seq({wait(kDropWaits[i]), moveBy(kDropFalls[i], {0, -200}),
+                                                call([drop] { drop->setOpacity(0); })}));
+                       }
+                   }),
+                   wait(2.6), call([this] {
+                       music.stopAllEffect();
+                       shampooBottle->stopAllActions();
+                       shampooBottle->runAction(moveBy(1, {-800, 0}));
+                   }),
+                   wait(1), call([this] { makeReady(4, true); })}));
+}
+
+void GamePlaySceneSpa::scissorsSequence() {
+    activityTools::take(music, button(7));
+    scissors->runAction(moveTo(1, {393, 429}));
+    runAction(seq({wait(1), call([this] {
+                       music.playAnimation(scissors, 3, "Spa/Scissor/", 0.2f, -1, false);
+                       scissors->runAction(forever(seq({moveBy(1, {0, -100}), moveBy(1, {0, 100})})));
+                       music.playEffect("sounds/scissor-loop.mp3", true);
+                       trimmerSpray->restart();
+                   }),
+                   wait(6), call([this] {
+                       music.stopAllEffect();
+                       scissors->stopAllActions();
+                       trimmerSpray->stop();
+                       scissors->runAction(moveBy(1, {-800, 0}));
+                       music.playEffect("sounds/combinglast.mp3", false);
+                   }),
+                   wait(1), call([this] {
+                       explosion->restart();
+                       // The star animation starts before the popup sound here.
+                       starPopup->setScale(1);
+                       starTimeline->play("starAnimation", false);
+                       music.playEffect("sounds/apply-on-completion-popup.mp3", false);
+                   }),
+                   wait(2), call([this] { hideStarPopup(20.0f); })}));
 }

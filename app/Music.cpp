@@ -1,5 +1,6 @@
 #include "app/Music.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -158,7 +159,11 @@ void Music::iMover(float r, eng::Node* node, eng::Vec2 rest, eng::Vec2 target) {
         if (dx == 0.0f || dy == 0.0f) {
             next = rest;
         } else {
-            next = {rest.x + r * (target.x - w.x) / dx, rest.y + r * (target.y - w.y) / dy};
+            // The offset is r at most in each direction, so that the pupil stays inside its eye
+            // when W lies far from the finger or beyond the screen's edge.
+            const float limit = std::fabs(r);
+            next = {rest.x + std::clamp(r * (target.x - w.x) / dx, -limit, limit),
+                    rest.y + std::clamp(r * (target.y - w.y) / dy, -limit, limit)};
         }
     }
     node->setPosition(next);

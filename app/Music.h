@@ -45,7 +45,8 @@ public:
     void reSetNode(eng::Node* node);
     // Plays the pictures "<prefix><n>.png": forwards 1..count-1, backwards count-1..0.
     void playAnimation(eng::Node* node, int count, const std::string& prefix, float delay, int times, bool reverse);
-    // Puts a pupil at an offset from its rest position towards the target.
+    // Puts a pupil at an offset from its rest position towards the target, at most r units in
+    // each direction.
     void iMover(float r, eng::Node* node, eng::Vec2 rest, eng::Vec2 target);
 
     bool soundOn = false;

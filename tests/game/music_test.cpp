@@ -1,6 +1,7 @@
 // The shared game service: frame animations from numbered pictures and the pupil follower.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Music.h"
@@ -82,10 +83,12 @@ TEST_F(MusicTest, IMoverQuadrantsAndFormula) {
         eng::Vec2 expected;
     };
     const auto f = [&](eng::Vec2 t) {
-        return eng::Vec2{rest.x + 2 * (t.x - w.x) / (960 - w.x), rest.y + 2 * (t.y - w.y) / (640 - w.y)};
+        const auto limit = [](float v) { return std::clamp(v, -2.0f, 2.0f); };
+        return eng::Vec2{rest.x + limit(2 * (t.x - w.x) / (960 - w.x)), rest.y + limit(2 * (t.y - w.y) / (640 - w.y))};
     };
     const Case cases[] = {
-        {{900, 600}, f({900, 600})},  // quadrant 1
+        {{900, 600}, f({900, 600})},  // quadrant 1: within the limit, the formula as it is
+        {{500, 300}, {rest.x + 2 * 110.0f / 570, rest.y + 2 * 105.0f / 445}},
         {{10, 600}, f({10, 600})},    // quadrant 2
         {{10, 5}, f({10, 5})},        // quadrant 3
         {{900, 5}, f({900, 5})},      // quadrant 4
@@ -98,6 +101,20 @@ TEST_F(MusicTest, IMoverQuadrantsAndFormula) {
         music.iMover(2.0f, pupil.get(), rest, c.target);
         EXPECT_NEAR(pupil->position().x, c.expected.x, 1e-3) << c.target.x << "," << c.target.y;
         EXPECT_NEAR(pupil->position().y, c.expected.y, 1e-3) << c.target.x << "," << c.target.y;
+    }
+}
+
+TEST_F(MusicTest, IMoverKeepsThePupilInsideItsEyeWhenWIsOffScreen) {
+    // W beyond the right and top edges (as for a pupil high on a big picture): the formula
+    // alone would push the pupil tens of units away from the finger.
+    auto pupil = eng::Node::make();
+    scene->addChild(pupil);
+    Music music;
+    for (const eng::Vec2 target : {eng::Vec2{0, 0}, eng::Vec2{100, 600}, eng::Vec2{959, 5}}) {
+        pupil->setPosition(540, 560);  // W = (1080, 1120)
+        music.iMover(2.0f, pupil.get(), {540, 560}, target);
+        EXPECT_LE(std::fabs(pupil->position().x - 540), 2.0f);
+        EXPECT_LE(std::fabs(pupil->position().y - 560), 2.0f);
     }
 }
 

@@ -1,0 +1,138 @@
+// Spa grooming's particle systems and idle sounds, which the script driver cannot see: driven
+// through the scene's touch handlers with the real pictures of the pack, so the shower head and
+// the foam have the boxes the game uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "activities/GamePlaySceneSpa.h"
+#include "engine/content/ParticleSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/InputRouter.h"
+#include "engine/services/RecordingAudio.h"
+#include "platform/files/HeaderImageSource.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr eng::Vec2 kShowerSlot{140, 483};
+constexpr eng::Vec2 kOverFoam{400, 483};   // the shower head's box meets the foam's
+constexpr eng::Vec2 kBesideFoam{150, 483};  // ... and here it does not
+
+struct SpaParticles : ::testing::Test {
+    eng::Engine engine;
+    std::shared_ptr<eng::Scene> scene;
+    GamePlaySceneSpa* spa = nullptr;
+
+    void SetUp() override {
+        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+        if (!std::filesystem::exists(pack / "Spa/workingSprite/5.png")) GTEST_SKIP() << "no asset pack at " << pack;
+        engine.files.setRoot(pack);
+        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+            engine.files.appendSearchPath(dir);
+        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
+        engine.scenes.setFrameInterval(kFrame);
+        engine.scenes.setDesignSize({960, 640});
+        scene = GamePlaySceneSpa::createScene();
+        engine.scenes.runFirst(scene);
+        spa = dynamic_cast<GamePlaySceneSpa*>(scene->findDescendant("GamePlaySceneSpa"));
+        ASSERT_NE(spa, nullptr);
+    }
+
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
+    }
+    static eng::Touch at(eng::Vec2 p) {
+        eng::Touch t;
+        t.location = p;
+        return t;
+    }
+    long played(const std::string& prefix) {
+        const auto all = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
+        return std::count_if(all.begin(), all.end(), [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });
+    }
+    // Straight to the shower step: the tray is in and button 5 is ready.
+    void showerReady() {
+        run(2.1);
+        spa->toolReady[0] = false;
+        spa->toolReady[4] = true;
+    }
+};
+
+TEST_F(SpaParticles, ShowerSprayRunsOnlyOverTheFoamAndStopsWhenLetGo) {
+    showerReady();
+    ASSERT_TRUE(spa->onTouchBegan(at(kShowerSlot)));
+    ASSERT_TRUE(spa->draggingShower);
+    EXPECT_FALSE(spa->showerSpray->emitting());
+
+    spa->onTouchMoved(at(kOverFoam));
+    EXPECT_TRUE(spa->showerSpray->emitting());
+    spa->onTouchMoved(at(kBesideFoam));
+    EXPECT_FALSE(spa->showerSpray->emitting());
+    EXPECT_TRUE(spa->sprayStopped);
+    // The next overlap turns it on again; the move beside the foam was not counted.
+    spa->onTouchMoved(at(kOverFoam));
+    EXPECT_TRUE(spa->showerSpray->emitting());
+    EXPECT_EQ(spa->showerCount.moves, 2);
+
+    spa->onTouchEnded(at(kOverFoam));
+    EXPECT_FALSE(spa->showerSpray->emitting());
+    EXPECT_FALSE(spa->showerOut);
+    run(0.35);
+    EXPECT_FALSE(spa->shower->visible());
+    EXPECT_TRUE(spa->toolButtons[4]->visible());
+    EXPECT_TRUE(spa->toolReady[4]);
+
+    // Grabbed again, the count goes on and the spray starts with the first overlap.
+    ASSERT_TRUE(spa->onTouchBegan(at(kShowerSlot)));
+    for (int i = 0; i < 158; ++i) spa->onTouchMoved(at(kOverFoam));
+    EXPECT_EQ(spa->showerCount.moves, 160);
+    EXPECT_FALSE(spa->draggingShower);
+    EXPECT_FALSE(spa->showerSpray->emitting());
+    EXPECT_FALSE(spa->toolReady[4]);
+}
+
+TEST_F(SpaParticles, TrimmerSprayRunsWhileTheScissorsTrim) {
+    run(2.1);
+    spa->toolReady[0] = false;
+    spa->toolReady[6] = true;
+    spa->toolButtons[6]->stopAllActions();
+    ASSERT_TRUE(spa->onTouchBegan(at(spa->toolButtons[6]->position())));
+    spa->onTouchEnded(at(spa->toolButtons[6]->position()));
+    EXPECT_FALSE(spa->toolReady[6]);
+    run(0.9);
+    EXPECT_FALSE(spa->trimmerSpray->emitting());
+    run(0.2);
+    EXPECT_TRUE(spa->trimmerSpray->emitting());
+    run(5.8);
+    EXPECT_TRUE(spa->trimmerSpray->emitting());
+    run(0.2);
+    EXPECT_FALSE(spa->trimmerSpray->emitting());
+}
+
+TEST_F(SpaParticles, IdleExpressionEveryFiveSecondsAndTheBoyTalksEveryNineteen) {
+    auto mouth = [this] { return spa->boyParts[3]->pictureName(); };
+    run(4.9);
+    EXPECT_EQ(played("sounds/expressionSound/"), 0);
+    EXPECT_EQ(mouth(), "HorseRoomCleaup/boy/4.png");
+    run(0.2);
+    EXPECT_EQ(played("sounds/expressionSound/"), 1);
+    EXPECT_EQ(mouth(), "mainMenu/lips/1.png");
+    run(2);
+    EXPECT_EQ(mouth(), "mainMenu/lips/2.png");
+    run(2);
+    EXPECT_EQ(mouth(), "mainMenu/lips/3.png");
+    // The last picture stays until the next cycle, 19 s after the first.
+    run(14.8);
+    EXPECT_EQ(mouth(), "mainMenu/lips/3.png");
+    run(0.2);
+    EXPECT_EQ(mouth(), "mainMenu/lips/1.png");
+    EXPECT_EQ(played("sounds/expressionSound/"), 4);
+}
+
+}  // namespace
