@@ -349,7 +349,11 @@ bool GameRig::open(std::string* error, bool realAudio) {
     if (!window) return false;
     SDL_GL_SetSwapInterval(0);
     if (!renderer.init(error)) return false;
-    auto source = std::make_unique<RecordingImageSource>(std::make_unique<plat::GlImageSource>());
+    // Pictures as the game's window has them: decoded in the background, uploaded by the frame.
+    auto gl = std::make_unique<plat::GlImageSource>();
+    gl->setBackgroundDecoding(backgroundDecoding);
+    pictures = gl.get();
+    auto source = std::make_unique<RecordingImageSource>(std::move(gl));
     images = source.get();
     engine.setImageSource(std::move(source));
     engine.scenes.setViewSize(window->windowSize());
@@ -376,6 +380,7 @@ FrameTimes GameRig::frame() {
     const double t0 = now();
     engine.tick(engine.scenes.frameInterval());
     const double t1 = now();
+    if (pictures) pictures->uploadDecoded(engine.scenes.inTransition() ? 6.0 : 0.0);
     list.clear();
     engine.scenes.draw(list);
     const double t2 = now();

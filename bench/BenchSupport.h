@@ -13,6 +13,10 @@
 #include "platform/video/GameWindow.h"
 #include "platform/video/GlRenderer.h"
 
+namespace plat {
+class GlImageSource;
+}
+
 namespace bench {
 
 // Wall-clock seconds (monotonic).
@@ -126,6 +130,9 @@ public:
 
     eng::Engine engine;
     RecordingImageSource* images = nullptr;
+    plat::GlImageSource* pictures = nullptr;
+    // As the game's window does (set before open()).
+    bool backgroundDecoding = true;
     std::unique_ptr<plat::GameWindow> window;
     plat::GlRenderer renderer;
     eng::DrawList list;

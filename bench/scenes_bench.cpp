@@ -4,8 +4,6 @@
 //   frames:   update, scene-tree visit and GL rendering per frame over a scripted run, against
 //             drawing the very same quads from plain arrays.
 // Usage: bench_scenes [--smoke] [--reps N] [--frames N]   (needs a display; run under xvfb-run)
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>

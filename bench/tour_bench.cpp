@@ -13,6 +13,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
+#include "platform/video/GlTextures.h"
 
 using namespace bench;
 
@@ -107,8 +108,8 @@ int main(int argc, char** argv) {
     };
     std::vector<AnimationRow> animations, streamedRows;
     const long perScene = std::max(2L, static_cast<long>(stay / engine.scenes.frameInterval()));
-    say("| scene | creating frame ms | first frames after (max of 5) ms | longest later frame ms | mean frame ms | RSS MB |\n");
-    say("|---|---:|---:|---:|---:|---:|\n");
+    say("| scene | creating frame ms | first frames after (max of 5) ms | longest later frame ms | mean frame ms | RSS MB | GPU textures |\n");
+    say("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const SceneEntry& s : allScenes()) {
         const bool first = all.empty();
         if (!first) {
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
             else if (f <= 5) soon = std::max(soon, fr.t.total);
             else later = std::max(later, fr.t.total);
         }
-        say("| %s | %.1f | %.1f | %.1f | %.2f | %ld |\n", s.name, creating, soon, later, sum / static_cast<double>(perScene),
-            residentKb() / 1024);
+        say("| %s | %.1f | %.1f | %.1f | %.2f | %ld | %d |\n", s.name, creating, soon, later, sum / static_cast<double>(perScene),
+            residentKb() / 1024, plat::liveTextureCount());
 
         // The scene's frame animations, each started inside a frame on a sprite of its own. Long
         // ones are first played the proposed way, streamed, over their whole length.

@@ -26,6 +26,7 @@ DesktopLoop::DesktopLoop(eng::Engine& engine, WindowOptions options) : engine_(e
 DesktopLoop::~DesktopLoop() {
     if (!window_) return;
     // Pictures loaded from now on keep their sizes but need no GPU.
+    pictures_ = nullptr;
     engine_.setImageSource(std::make_unique<HeaderImageSource>());
     // The renderer (declared after the window) goes first, while its GL context still exists.
 }
@@ -38,7 +39,10 @@ bool DesktopLoop::open(std::string* error) {
         window_.reset();
         return false;
     }
-    engine_.setImageSource(std::make_unique<GlImageSource>());
+    auto pictures = std::make_unique<GlImageSource>();
+    pictures->setBackgroundDecoding(true);
+    pictures_ = pictures.get();
+    engine_.setImageSource(std::move(pictures));
     updateViewSize();
     return true;
 }
@@ -55,6 +59,9 @@ void DesktopLoop::updateViewSize() {
 eng::Vec2 DesktopLoop::toDesign(float x, float y) const { return engine_.scenes.viewToDesign({x, y}); }
 
 void DesktopLoop::drawFrame() {
+    // While a fade runs, the new scene's pictures arrive a few at a time; otherwise everything
+    // asked for is on the GPU before the frame is drawn.
+    if (pictures_) pictures_->uploadDecoded(engine_.scenes.inTransition() ? kUploadBudgetMs : 0.0);
     int w = 0, h = 0;
     window_->drawableSize(w, h);
     list_.clear();

@@ -19,6 +19,7 @@ class Engine;
 namespace plat {
 
 class GameWindow;
+class GlImageSource;
 
 // Runs an eng::Engine in a desktop window, one fixed frame interval per frame:
 // events, engine.tick(frameInterval), draw, swap, then wait for the next frame.
@@ -78,8 +79,12 @@ private:
     void keyUp(int code);
     void recordStats(double frameMs);
 
+    // Milliseconds of picture uploads per frame while a fade runs.
+    static constexpr double kUploadBudgetMs = 6.0;
+
     eng::Engine& engine_;
     WindowOptions options_;
+    GlImageSource* pictures_ = nullptr;
     std::unique_ptr<GameWindow> window_;
     GlRenderer renderer_;
     eng::DrawList list_;

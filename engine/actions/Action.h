@@ -54,6 +54,10 @@ public:
     // Steps within this much of the end count as the end (float frame intervals).
     static constexpr double kTimeEpsilon = 1e-7;
 
+protected:
+    // For actions whose length is known only once their contents are (before they start).
+    void setDuration(double d) { duration_ = d < 0 ? 0 : d; }
+
 private:
     double duration_;
     double elapsed_ = 0;

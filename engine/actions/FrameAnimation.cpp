@@ -16,30 +16,51 @@ FrameAnimation::FrameAnimation(std::vector<TexturePtr> frames, double delay, uns
     frames_ = std::move(frames);
 }
 
+namespace {
+std::vector<std::string> existing(std::vector<std::string> files) {
+    Engine* e = Engine::current();
+    std::erase_if(files, [e](const std::string& f) { return !e || !e->files.resolve(f); });
+    return files;
+}
+}  // namespace
+
+FrameAnimation::FrameAnimation(std::vector<std::string> files, double delay, unsigned loops)
+    : TimedAction(0), loops_(loops) {
+    files_ = existing(std::move(files));
+    setDuration(static_cast<double>(files_.size()) * std::max(0.0, delay) * loops);
+}
+
 std::shared_ptr<FrameAnimation> FrameAnimation::fromFiles(const std::vector<std::string>& files, double delay,
                                                           unsigned loops) {
-    std::vector<TexturePtr> frames;
+    return std::make_shared<FrameAnimation>(files, delay, loops);
+}
+
+void FrameAnimation::show(Sprite& sprite, std::size_t index) {
+    if (files_.empty()) {
+        if (sprite.texture() != frames_[index]) sprite.setTexture(frames_[index]);
+        return;
+    }
+    if (sprite.pictureName() == files_[index]) return;
     Engine* e = Engine::current();
-    for (const auto& f : files) frames.push_back(e ? e->textures.get(f) : nullptr);
-    return std::make_shared<FrameAnimation>(std::move(frames), delay, loops);
+    // A picture that will not decode keeps the one on show (the cache logs it once).
+    if (TexturePtr tex = e ? e->textures.getTransient(files_[index]) : nullptr) sprite.setTexture(std::move(tex));
 }
 
 void FrameAnimation::update(double p) {
-    if (frames_.empty() || loops_ == 0) return;
+    const std::size_t count = frameCount();
+    if (count == 0 || loops_ == 0) return;
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (!sprite) return;
-    const auto n = static_cast<double>(frames_.size());
+    const auto n = static_cast<double>(count);
     int index;
     if (p >= 1.0) {
-        index = static_cast<int>(frames_.size()) - 1;
+        index = static_cast<int>(count) - 1;
     } else {
         const double f = std::floor(std::max(0.0, p) * n * loops_ + kTimeEpsilon);
         index = static_cast<int>(std::fmod(f, n));
     }
-    if (index != shown_ || sprite->texture() != frames_[static_cast<std::size_t>(index)]) {
-        shown_ = index;
-        sprite->setTexture(frames_[static_cast<std::size_t>(index)]);
-    }
+    shown_ = index;
+    show(*sprite, static_cast<std::size_t>(index));
 }
 
 }  // namespace eng

@@ -328,7 +328,7 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::draw(DrawList& out, const Affine& world, const DrawState& state) {
-    if (!texture_ || particles_.empty() || state.opacity == 0) return;
+    if (!texture_ || texture_->pending() || particles_.empty() || state.opacity == 0) return;
     const bool inWorld = config_.positions == ParticleConfig::Positions::World;
     // Sizes and spins follow the emitter's current scale and rotation.
     const Affine linear{world.a, world.b, world.c, world.d, 0, 0};

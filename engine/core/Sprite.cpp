@@ -30,7 +30,7 @@ void Sprite::setPicture(const std::string& picture) {
 }
 
 void Sprite::draw(DrawList& out, const Affine& world, const DrawState& state) {
-    if (!texture_ || state.opacity == 0) return;
+    if (!texture_ || texture_->pending() || state.opacity == 0) return;
     const Size s = contentSize();
     const std::uint8_t a = state.opacity;
     const Color4 c{static_cast<std::uint8_t>(state.color.r * a / 255), static_cast<std::uint8_t>(state.color.g * a / 255),

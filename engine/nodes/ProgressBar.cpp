@@ -50,7 +50,7 @@ Rect ProgressBar::filledFraction() const {
 }
 
 void ProgressBar::draw(DrawList& out, const Affine& world, const DrawState& state) {
-    if (!texture_ || state.opacity == 0) return;
+    if (!texture_ || texture_->pending() || state.opacity == 0) return;
     const Rect f = filledFraction();
     if (f.size.width <= 0 || f.size.height <= 0) return;
     const Size s = contentSize();

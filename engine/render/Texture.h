@@ -21,6 +21,18 @@ public:
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] std::uint32_t handle() const { return handle_; }
+    // A texture whose pixels are still being decoded: it has its size (hit tests work) but is
+    // not drawn until the back-end attaches its GPU handle.
+    [[nodiscard]] bool pending() const { return pending_; }
+    void markPending() { pending_ = true; }
+    void attach(std::uint32_t handle, Releaser release) {
+        if (release_ && handle_) release_(handle_);
+        handle_ = handle;
+        release_ = release;
+        pending_ = false;
+    }
+    // The pixels could not be decoded after all: the texture stays invisible.
+    void abandon() { pending_ = false; }
     // Whether the picture keeps premultiplied alpha in its texels (the renderer's one convention).
     [[nodiscard]] bool premultiplied() const { return true; }
 
@@ -30,6 +42,7 @@ private:
     int height_;
     std::uint32_t handle_;
     Releaser release_;
+    bool pending_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

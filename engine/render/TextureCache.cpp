@@ -6,8 +6,7 @@
 
 namespace eng {
 
-TexturePtr TextureCache::get(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+TexturePtr TextureCache::loadFile(const std::string& name) {
     TexturePtr tex;
     std::string why = "missing picture";
     if (files_ && source_) {
@@ -16,11 +15,24 @@ TexturePtr TextureCache::get(const std::string& name) {
             if (!tex) why = "undecodable picture";
         }
     }
-    if (!tex) {
-        if (log_ && reported_.insert(name).second) log_->warning(why + " \"" + name + "\"");
-        return nullptr;
+    if (!tex && log_ && reported_.insert(name).second) log_->warning(why + " \"" + name + "\"");
+    return tex;
+}
+
+TexturePtr TextureCache::get(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    TexturePtr tex = loadFile(name);
+    if (tex) textures_.emplace(name, tex);
+    return tex;
+}
+
+TexturePtr TextureCache::getTransient(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (auto it = transient_.find(name); it != transient_.end()) {
+        if (TexturePtr alive = it->second.lock()) return alive;
     }
-    textures_.emplace(name, tex);
+    TexturePtr tex = loadFile(name);
+    if (tex) transient_[name] = tex;
     return tex;
 }
 

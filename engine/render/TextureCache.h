@@ -21,6 +21,9 @@ public:
 
     // Null for a missing or undecodable picture (logged once per name).
     [[nodiscard]] TexturePtr get(const std::string& name);
+    // A picture kept only while something shows it (frames of long animations): shared while
+    // alive, decoded again once every user let it go, never held by the cache itself.
+    [[nodiscard]] TexturePtr getTransient(const std::string& name);
     // A picture decoded from PNG bytes held in memory, cached under `name` like a file.
     // Null when no image source is set or it cannot decode the bytes (the caller reports it).
     [[nodiscard]] TexturePtr fromBytes(const std::string& name, const std::string& bytes);
@@ -31,7 +34,10 @@ private:
     ImageSource* source_ = nullptr;
     const FileLookup* files_ = nullptr;
     Log* log_ = nullptr;
+    [[nodiscard]] TexturePtr loadFile(const std::string& name);
+
     std::unordered_map<std::string, TexturePtr> textures_;
+    std::unordered_map<std::string, std::weak_ptr<Texture>> transient_;
     std::unordered_set<std::string> reported_;
 };
 

@@ -1,6 +1,12 @@
 #include "platform/video/GlImageSource.h"
 
-#include "platform/files/Picture.h"
+#include <SDL.h>
+
+#include <algorithm>
+
+#include <malloc.h>
+
+#include "engine/core/Engine.h"
 #include "platform/files/PngInfo.h"
 #include "platform/video/GlTextures.h"
 
@@ -16,14 +22,69 @@ eng::TexturePtr makeTexture(const std::string& name, std::optional<Picture> pict
     return std::make_shared<eng::Texture>(name, picture->width, picture->height, handle, &releaseTexture);
 }
 
+double nowMs() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 }  // namespace
+
+GlImageSource::~GlImageSource() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+}
+
+void GlImageSource::startWorkers() {
+    if (!workers_.empty()) return;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void GlImageSource::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_) return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++decoding_;
+        lock.unlock();
+        Decoded out;
+        out.texture = job.texture;
+        // A texture nobody holds any more needs no pixels.
+        if (!job.texture.expired()) {
+            out.picture = decodePictureFile(job.path);
+            if (out.picture) premultiply(*out.picture);
+        }
+        out.name = job.path;
+        lock.lock();
+        --decoding_;
+        decoded_.push_back(std::move(out));
+        ready_.notify_all();
+    }
+}
 
 eng::TexturePtr GlImageSource::load(const std::string& name, const std::string& path) {
     if (!glContextAlive()) {
         const auto size = pngFileSize(path);
         return size ? std::make_shared<eng::Texture>(name, size->width, size->height) : nullptr;
     }
-    return makeTexture(name, decodePictureFile(path));
+    if (!background_) return makeTexture(name, decodePictureFile(path));
+    const auto size = pngFileSize(path);
+    if (!size) return nullptr;
+    auto texture = std::make_shared<eng::Texture>(name, size->width, size->height);
+    texture->markPending();
+    {
+        std::lock_guard lock(mutex_);
+        startWorkers();
+        jobs_.push_back({texture, path});
+    }
+    wake_.notify_one();
+    return texture;
 }
 
 eng::TexturePtr GlImageSource::loadBytes(const std::string& name, const std::string& bytes) {
@@ -32,6 +93,45 @@ eng::TexturePtr GlImageSource::loadBytes(const std::string& name, const std::str
         return size ? std::make_shared<eng::Texture>(name, size->width, size->height) : nullptr;
     }
     return makeTexture(name, decodePictureBytes(bytes));
+}
+
+std::size_t GlImageSource::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size() + decoding_ + decoded_.size();
+}
+
+void GlImageSource::uploadDecoded(double budgetMs) {
+    const double start = nowMs();
+    for (;;) {
+        Decoded next;
+        {
+            std::unique_lock lock(mutex_);
+            if (decoded_.empty()) {
+                const bool idle = jobs_.empty() && decoding_ == 0;
+                if (idle && uploadedSinceTrim_) {
+                    // The decode buffers were freed into the workers' heaps; give them back.
+                    uploadedSinceTrim_ = false;
+                    malloc_trim(0);
+                }
+                if (budgetMs > 0 || idle) return;
+                ready_.wait(lock, [this] { return !decoded_.empty() || (jobs_.empty() && decoding_ == 0); });
+                if (decoded_.empty()) return;
+            }
+            next = std::move(decoded_.front());
+            decoded_.pop_front();
+            uploadedSinceTrim_ = true;
+        }
+        if (auto texture = next.texture.lock()) {
+            const std::uint32_t handle = next.picture ? uploadTexture(*next.picture) : 0;
+            if (handle != 0) {
+                texture->attach(handle, &releaseTexture);
+            } else {
+                texture->abandon();
+                if (eng::Engine* e = eng::Engine::current()) e->log.warning("undecodable picture \"" + texture->name() + "\"");
+            }
+        }
+        if (budgetMs > 0 && nowMs() - start >= budgetMs) return;
+    }
 }
 
 }  // namespace plat
