@@ -48,7 +48,12 @@ void GlImageSource::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (stop_) return;
+        if (stop_) {
+            // SDL keeps per-thread state (its error text) for threads it did not start.
+            lock.unlock();
+            SDL_TLSCleanup();
+            return;
+        }
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++decoding_;

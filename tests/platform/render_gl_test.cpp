@@ -313,4 +313,38 @@ TEST_F(Render, GpuTexturesGoWithTheirLastOwner) {
     EXPECT_EQ(plat::liveTextureCount(), before);
 }
 
+TEST_F(Render, BackgroundDecodedPicturesArriveOnUploadAndBrokenOnesStayInvisible) {
+    TempDir dir;
+    writePng(dir.file("a.png"), makePicture(6, 5, [](int, int) { return kRed; }));
+    // A valid header and chunk layout whose pixel data is garbage: measurable, not decodable.
+    std::string broken = readBytes(dir.file("a.png"));
+    for (std::size_t i = 41; i + 12 < broken.size(); ++i) broken[i] = static_cast<char>(0x5a);
+    writeBytes(dir.file("b.png"), broken);
+    const int before = plat::liveTextureCount();
+    plat::GlImageSource source;
+    source.setBackgroundDecoding(true);
+    auto good = source.load("a.png", dir.file("a.png"));
+    auto bad = source.load("b.png", dir.file("b.png"));
+    ASSERT_TRUE(good);
+    EXPECT_TRUE(good->pending());
+    EXPECT_EQ(good->width(), 6);  // measured at once, so hit tests work before the pixels come
+    EXPECT_EQ(good->handle(), 0u);
+    source.uploadDecoded(0);  // waits for the workers
+    EXPECT_FALSE(good->pending());
+    EXPECT_NE(good->handle(), 0u);
+    if (bad) {
+        EXPECT_FALSE(bad->pending());
+        EXPECT_EQ(bad->handle(), 0u);
+    }
+    EXPECT_EQ(source.pendingCount(), 0u);
+    good.reset();
+    bad.reset();
+    EXPECT_EQ(plat::liveTextureCount(), before);
+    // A texture let go before its pixels arrive is simply dropped.
+    auto dropped = source.load("a.png", dir.file("a.png"));
+    dropped.reset();
+    source.uploadDecoded(0);
+    EXPECT_EQ(plat::liveTextureCount(), before);
+}
+
 }  // namespace
