@@ -2,6 +2,8 @@
 // the bursts of the explosion and the order of the sounds.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -20,36 +22,15 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 
-struct CleaningScene : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct CleaningScene : PackSceneTest<GamePlaySceneHorseRoomCleaning> {
     GamePlaySceneHorseRoomCleaning* room = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "HorseRoomCleaup/bg.png")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneHorseRoomCleaning::createScene();
-        engine.scenes.runFirst(scene);
-        room = dynamic_cast<GamePlaySceneHorseRoomCleaning*>(scene->findDescendant("GamePlaySceneHorseRoomCleaning"));
-        ASSERT_NE(room, nullptr);
+        OPEN_PACK_SCENE("HorseRoomCleaup/bg.png");
+        room = layer;
     }
 
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
-    }
-    static eng::Touch at(eng::Vec2 p) {
-        eng::Touch t;
-        t.location = p;
-        return t;
-    }
     void tap(const eng::Node* node) {
         const auto t = at(node->worldBoundingBox().center());
         ASSERT_TRUE(room->onTouchBegan(t));
@@ -67,7 +48,6 @@ struct CleaningScene : ::testing::Test {
             run(1.55);
         }
     }
-    eng::RecordingAudio& audio() { return dynamic_cast<eng::RecordingAudio&>(engine.audio()); }
     std::vector<std::string> effectsSince(std::size_t from) {
         std::vector<std::string> out;
         const auto& all = audio().calls();

@@ -3,6 +3,8 @@
 // and a removed thumbnail take no touch.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -18,24 +20,12 @@
 
 namespace {
 
-struct DressUpPanel : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct DressUpPanel : PackSceneTest<GamePlaySceneHorseDressUp> {
     GamePlaySceneHorseDressUp* dressUp = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "Dressup/grid.png")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(1.0f / 30.0f);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneHorseDressUp::createScene();
-        engine.scenes.runFirst(scene);
-        dressUp = dynamic_cast<GamePlaySceneHorseDressUp*>(scene->findDescendant("GamePlaySceneHorseDressUp"));
-        ASSERT_NE(dressUp, nullptr);
+        OPEN_PACK_SCENE("Dressup/grid.png");
+        dressUp = layer;
         engine.tick(1.0f / 30.0f);
     }
 

@@ -2,6 +2,8 @@
 // script driver cannot see, the particle systems and the order of the sounds.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -19,38 +21,21 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 
-struct FeedingScene : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct FeedingScene : PackSceneTest<GamePlaySceneEating> {
     GamePlaySceneEating* feeding = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "HorseEating/grassfallen.plist")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneEating::createScene();
-        engine.scenes.runFirst(scene);
-        feeding = dynamic_cast<GamePlaySceneEating*>(scene->findDescendant("GamePlaySceneEating"));
-        ASSERT_NE(feeding, nullptr);
+        OPEN_PACK_SCENE("HorseEating/grassfallen.plist");
+        feeding = layer;
     }
 
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
-    }
     void tap(const eng::Node* node) {
         eng::Touch t;
         t.location = node->worldBoundingBox().center();
         ASSERT_TRUE(feeding->onTouchBegan(t));
         feeding->onTouchEnded(t);
     }
-    eng::RecordingAudio& audio() { return dynamic_cast<eng::RecordingAudio&>(engine.audio()); }
     std::vector<eng::RecordingAudio::Call> callsSince(std::size_t from) {
         const auto& all = audio().calls();
         return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};

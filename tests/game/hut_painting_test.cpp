@@ -2,6 +2,8 @@
 // pack, so the brush and the hut parts have the boxes the game uses.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -17,42 +19,21 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr eng::Vec2 kBrushTray{67, 260.5f};
 constexpr eng::Vec2 kOverRight{775, 128};  // centre of hut parts 4 and 6
 constexpr eng::Vec2 kOverLeft{269, 128};   // centre of hut parts 5 and 7
 
-struct HutPainting : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct HutPainting : PackSceneTest<GamePlaySceneHurtMaking> {
     GamePlaySceneHurtMaking* hut = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "hutmaking/PaintBrush.png")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneHurtMaking::createScene();
-        engine.scenes.runFirst(scene);
-        hut = dynamic_cast<GamePlaySceneHurtMaking*>(scene->findDescendant("GamePlaySceneHurtMaking"));
-        ASSERT_NE(hut, nullptr);
+        OPEN_PACK_SCENE("hutmaking/PaintBrush.png");
+        hut = layer;
         // Straight to the painting step: the brush icon is in the tray and live.
         hut->brushIcon->setPosition(kBrushTray);
         hut->brushIconLive = true;
     }
 
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
-    }
-    static eng::Touch at(eng::Vec2 p) {
-        eng::Touch t;
-        t.location = p;
-        return t;
-    }
     // One stroke: pick the brush up from the tray, `moves` moves around `over`, let go, and wait
     // until the icon is live again.
     void stroke(eng::Vec2 over, int moves) {

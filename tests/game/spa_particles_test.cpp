@@ -3,6 +3,8 @@
 // the foam have the boxes the game uses.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -19,39 +21,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr eng::Vec2 kShowerSlot{140, 483};
 constexpr eng::Vec2 kOverFoam{400, 483};   // the shower head's box meets the foam's
 constexpr eng::Vec2 kBesideFoam{150, 483};  // ... and here it does not
 
-struct SpaParticles : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct SpaParticles : PackSceneTest<GamePlaySceneSpa> {
     GamePlaySceneSpa* spa = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "Spa/workingSprite/5.png")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneSpa::createScene();
-        engine.scenes.runFirst(scene);
-        spa = dynamic_cast<GamePlaySceneSpa*>(scene->findDescendant("GamePlaySceneSpa"));
-        ASSERT_NE(spa, nullptr);
+        OPEN_PACK_SCENE("Spa/workingSprite/5.png");
+        spa = layer;
     }
 
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
-    }
-    static eng::Touch at(eng::Vec2 p) {
-        eng::Touch t;
-        t.location = p;
-        return t;
-    }
     long played(const std::string& prefix) {
         const auto all = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
         return std::count_if(all.begin(), all.end(), [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });

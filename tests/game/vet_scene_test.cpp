@@ -3,6 +3,8 @@
 // horse sounds.
 #include <gtest/gtest.h>
 
+#include "pack_scene_fixture.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 
 struct Box {
     float left, bottom, right, top;
@@ -63,34 +64,14 @@ ClippedDraw clippedPart(const eng::DrawList& list) {
     return out;
 }
 
-struct VetScene : ::testing::Test {
-    eng::Engine engine;
-    std::shared_ptr<eng::Scene> scene;
+struct VetScene : PackSceneTest<GamePlaySceneHorseTreatment> {
     GamePlaySceneHorseTreatment* vet = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "HorseTreatment/xray/galss.png")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
-        scene = GamePlaySceneHorseTreatment::createScene();
-        engine.scenes.runFirst(scene);
-        vet = dynamic_cast<GamePlaySceneHorseTreatment*>(scene->findDescendant("GamePlaySceneHorseTreatment"));
-        ASSERT_NE(vet, nullptr);
+        OPEN_PACK_SCENE("HorseTreatment/xray/galss.png");
+        vet = layer;
     }
 
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 30 + 0.5); ++i) engine.tick(kFrame);
-    }
-    static eng::Touch at(eng::Vec2 p) {
-        eng::Touch t;
-        t.location = p;
-        return t;
-    }
     eng::DrawList frame() const {
         eng::DrawList list;
         scene->visit(list, eng::Affine::identity(), eng::DrawState{});
