@@ -1,5 +1,7 @@
 #include "engine/input/InputRouter.h"
 
+#include <type_traits>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -192,53 +194,40 @@ std::shared_ptr<InputRouter::Impl> InputRouter::impl() {
     return impl_;
 }
 
-void InputRouter::addTouchListener(std::shared_ptr<TouchListener> l, Node* node) {
+// An entry for one listener: bound to `node` (scene-graph priority) or, without a node, at `priority`.
+template <class Listener>
+void InputRouter::addEntry(std::shared_ptr<Listener> l, Node* node, bool bound, int priority) {
     auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Touch;
-    e->touch = std::move(l);
-    e->bound = true;
+    if constexpr (std::is_same_v<Listener, TouchListener>) {
+        e->kind = Entry::Kind::Touch;
+        e->touch = std::move(l);
+    } else if constexpr (std::is_same_v<Listener, KeyListener>) {
+        e->kind = Entry::Kind::Key;
+        e->key = std::move(l);
+    } else if constexpr (std::is_same_v<Listener, AccelerationListener>) {
+        e->kind = Entry::Kind::Acceleration;
+        e->accel = std::move(l);
+    } else {
+        e->kind = Entry::Kind::Contact;
+        e->contact = std::move(l);
+    }
+    e->bound = bound;
+    e->priority = priority;
     impl()->add(e, node);
 }
 
+void InputRouter::addTouchListener(std::shared_ptr<TouchListener> l, Node* node) { addEntry(std::move(l), node, true, 0); }
 void InputRouter::addTouchListenerWithPriority(std::shared_ptr<TouchListener> l, int priority) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Touch;
-    e->touch = std::move(l);
-    e->priority = priority;
-    impl()->add(e, nullptr);
+    addEntry(std::move(l), nullptr, false, priority);
 }
-
-void InputRouter::addKeyListener(std::shared_ptr<KeyListener> l, Node* node) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Key;
-    e->key = std::move(l);
-    e->bound = true;
-    impl()->add(e, node);
-}
-
+void InputRouter::addKeyListener(std::shared_ptr<KeyListener> l, Node* node) { addEntry(std::move(l), node, true, 0); }
 void InputRouter::addKeyListenerWithPriority(std::shared_ptr<KeyListener> l, int priority) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Key;
-    e->key = std::move(l);
-    e->priority = priority;
-    impl()->add(e, nullptr);
+    addEntry(std::move(l), nullptr, false, priority);
 }
-
 void InputRouter::addAccelerationListener(std::shared_ptr<AccelerationListener> l, Node* node) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Acceleration;
-    e->accel = std::move(l);
-    e->bound = true;
-    impl()->add(e, node);
+    addEntry(std::move(l), node, true, 0);
 }
-
-void InputRouter::addContactListener(std::shared_ptr<ContactListener> l, Node* node) {
-    auto e = std::make_shared<Entry>();
-    e->kind = Entry::Kind::Contact;
-    e->contact = std::move(l);
-    e->bound = true;
-    impl()->add(e, node);
-}
+void InputRouter::addContactListener(std::shared_ptr<ContactListener> l, Node* node) { addEntry(std::move(l), node, true, 0); }
 
 void InputRouter::removeTouchListener(const TouchListener* l) {
     if (!l) return;

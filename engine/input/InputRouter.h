@@ -98,6 +98,8 @@ private:
     struct Entry;
     struct Impl;
     std::shared_ptr<Impl> impl();
+    template <class Listener>
+    void addEntry(std::shared_ptr<Listener> l, Node* node, bool bound, int priority);
 
     SceneController* scenes_;
     bool accelerometer_ = false;
