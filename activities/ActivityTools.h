@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/Music.h"
 #include "app/Steps.h"
@@ -9,6 +10,9 @@
 // that flies home when let go, hit tests box-against-point and box-against-box in scene
 // coordinates, and rubbing work counted per move with a sound on every 40th.
 namespace activityTools {
+
+// The picture "<prefix><n>.png" of a numbered series ("hutmaking/Button/3.png").
+[[nodiscard]] inline std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
 
 // The tool becomes usable: it pulses until taken.
 inline void offer(Music& music, eng::Node* tool) { music.scaleUpDown(tool, 0.3f, 1.1f, 1.0f); }

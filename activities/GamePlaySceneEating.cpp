@@ -27,7 +27,7 @@ constexpr float kBasketTilt = 44.69f;
 constexpr eng::Vec2 kCloud3Gone{-643, 436};
 const char* const kThunder = "sounds/Thunder- Sounds.mp3";
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 
 eng::TimedActionPtr scaleTo(double seconds, float s) { return std::make_shared<eng::ScaleTo>(seconds, s); }
 eng::TimedActionPtr fadeTo(double seconds, std::uint8_t o) { return std::make_shared<eng::FadeTo>(seconds, o); }

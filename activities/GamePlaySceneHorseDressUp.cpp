@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/GamePlaySceneHorseTreatment.h"
+#include "activities/ActivityTools.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -44,7 +45,7 @@ constexpr double kCategorySlide[4] = {0.5, 1, 1.5, 2};
 constexpr eng::Vec2 kPanelBelow{484.5f, -110};
 constexpr eng::Vec2 kPanelOpen{484.5f, 58};
 
-std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 

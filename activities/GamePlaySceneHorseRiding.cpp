@@ -24,7 +24,7 @@ constexpr std::array<eng::Vec2, 4> kToolSlotPlaces{eng::Vec2{64, 517}, {64, 387}
 // Where each dressing piece waits in the column, and where it flies back to when let go.
 constexpr std::array<eng::Vec2, 4> kBeltToolPlaces{eng::Vec2{70, 525.3f}, {68, 389}, {69, 263}, {64, 132}};
 
-std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 
 // Every slide of this scene: a move-to with elastic easing of period 0.3.

@@ -34,7 +34,7 @@ constexpr std::array<NailStroke, 6> kStrokes{NailStroke{9.89f, true, {287, 131}}
                                              {9.48f, false, {}},                  {8.77f, true, {431, 127}},
                                              {8.83f, true, {443, 174}},           {5.43f, true, kHammerHome}};
 
-std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 eng::TimedActionPtr slideTo(double seconds, eng::Vec2 to) { return eng::Eased::elasticInOut(moveTo(seconds, to), 0.3); }
 eng::TimedActionPtr scaleTo(double seconds, float scale) { return std::make_shared<eng::ScaleTo>(seconds, scale); }

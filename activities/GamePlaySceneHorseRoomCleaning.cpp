@@ -28,7 +28,7 @@ constexpr eng::Vec2 kIntoBin{114, 108};
 constexpr const char* kLips = "HorseRoomCleaup/boy/4.png";
 constexpr const char* kSmilingLips = "mainMenu/lips/2.png";
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::size_t slot(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "activities/GamePlaySceneHorseDressUp.h"
 #include "activities/GamePlaySceneSpa.h"
+#include "activities/ActivityTools.h"
 #include "app/Steps.h"
 #include "engine/actions/Ease.h"
 #include "engine/content/ParticleSystem.h"
@@ -29,7 +30,7 @@ constexpr eng::Vec2 kGlassInPlace{320, 90};
 constexpr eng::Vec2 kSyringeHome{828, 343};
 constexpr int kGlassMovesNeeded = 250;
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
+#include "activities/ActivityTools.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -19,7 +20,7 @@ const ActivityFrameValues kFrame{"GamePlaySceneHurtMaking", {442, 60}, {542, 60}
 constexpr eng::Vec2 kHammerHome{72, 313};
 constexpr eng::Vec2 kBrushHome{67, 260.5f};
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 }  // namespace
 
 GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityScene(kFrame) {}

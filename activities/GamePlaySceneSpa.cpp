@@ -5,6 +5,7 @@
 
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseTreatment.h"
+#include "activities/ActivityTools.h"
 #include "app/Steps.h"
 #include "engine/actions/Transform.h"
 #include "engine/content/ParticleSystem.h"
@@ -34,7 +35,7 @@ const char* const kReadySounds[7] = {"sounds/leavesstr.mp3", "sounds/brushrubing
 constexpr double kDropWaits[7] = {0.3, 0.8, 1.1, 1.4, 1.7, 2.0, 2.3};
 constexpr double kDropFalls[7] = {0.5, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3};
 
-std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using activityTools::numbered;
 std::string buttonImage(int k) { return numbered("Spa/button/", k); }
 
 eng::Engine& engine() { return *eng::Engine::current(); }
