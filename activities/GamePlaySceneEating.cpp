@@ -7,6 +7,7 @@
 #include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneHorseRiding.h"
 #include "activities/GamePlaySceneSpa.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Transform.h"
 #include "engine/content/ParticleSystem.h"
@@ -71,45 +72,25 @@ bool GamePlaySceneEating::init(eng::PhysicsWorld* physics) {
 }
 
 void GamePlaySceneEating::buildContent() {
-    auto bg = eng::Sprite::create("HorseEating/bg.png");
-    bg->setPosition(480, 320);
-    background = bg.get();
-    addChild(bg, 0, "background");
+    background = placeSprite(this, "HorseEating/bg.png", {480, 320}, 0, "background");
 
     for (std::size_t i = 0; i < clouds.size(); ++i) {
-        auto cloud = eng::Sprite::create(numbered("HorseEating/cloud/", static_cast<int>(i) + 1));
-        cloud->setPosition(cloudPositions[i]);
-        clouds[i] = cloud.get();
-        addChild(cloud, -1, "clouds" + std::to_string(i + 1));
+        clouds[i] = placeSprite(this, numbered("HorseEating/cloud/", static_cast<int>(i) + 1), cloudPositions[i], -1,
+                                "clouds" + std::to_string(i + 1));
     }
     // The low cloud stands in front of the meadow.
     clouds[3]->setLocalZ(1);
 
-    auto horseSprite = eng::Sprite::create("HorseEating/horse/1.png");
-    horseSprite->setPosition(1200, 295);
-    horse = horseSprite.get();
-    addChild(horseSprite, 4, "horse");
+    horse = placeSprite(this, "HorseEating/horse/1.png", {1200, 295}, 4, "horse");
 
-    auto eye = eng::Sprite::create("HorseEating/horseeyeclose.png");
-    eye->setPosition(88.5f, 417.5f);
-    horseEyeClosed = eye.get();
-    horse->addChild(eye, 4, "horseEyeClosed");
+    horseEyeClosed = placeSprite(horse, "HorseEating/horseeyeclose.png", {88.5f, 417.5f}, 4, "horseEyeClosed");
     music.eyeBlink(horseEyeClosed, 0.07f);
 
-    auto tray = eng::Sprite::create(numbered("HorseEating/NormalThing/", 1));
-    tray->setPosition(thingPositions[0]);
-    feedTray = tray.get();
-    addChild(tray, 1, "feedTray");
+    feedTray = placeSprite(this, numbered("HorseEating/NormalThing/", 1), thingPositions[0], 1, "feedTray");
 
-    auto trough = eng::Sprite::create(numbered("HorseEating/NormalThing/", 2));
-    trough->setPosition(thingPositions[1]);
-    waterTrough = trough.get();
-    addChild(trough, 1, "waterTrough");
+    waterTrough = placeSprite(this, numbered("HorseEating/NormalThing/", 2), thingPositions[1], 1, "waterTrough");
 
-    auto water = eng::Sprite::create("HorseEating/water.png");
-    water->setPosition(82, 67);
-    troughWater = water.get();
-    waterTrough->addChild(water, 4, "troughWater");
+    troughWater = placeSprite(waterTrough, "HorseEating/water.png", {82, 67}, 4, "troughWater");
 
     for (std::size_t i = 0; i < grassHeaps.size(); ++i) {
         auto heap = eng::Sprite::create(numbered("HorseEating/GrassInTokri/", static_cast<int>(i) + 1));
@@ -128,10 +109,7 @@ void GamePlaySceneEating::buildContent() {
         addChild(dust, 5, "dustSprites" + std::to_string(i + 1));
     }
 
-    auto basket = eng::Sprite::create("HorseEating/GrassTokri/1.png");
-    basket->setPosition(kBasketStart);
-    grassBasket = basket.get();
-    addChild(basket, 4, "grassBasket");
+    grassBasket = placeSprite(this, "HorseEating/GrassTokri/1.png", kBasketStart, 4, "grassBasket");
 }
 
 void GamePlaySceneEating::driftCloud() {

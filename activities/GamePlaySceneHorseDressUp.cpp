@@ -5,6 +5,7 @@
 
 #include "activities/GamePlaySceneHorseTreatment.h"
 #include "activities/ActivityTools.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -83,30 +84,20 @@ bool GamePlaySceneHorseDressUp::init() {
     background = bg.get();
     addChild(bg, 0, "background");
 
-    auto boySprite = eng::Sprite::create("HorseRoomCleaup/boy.png");
-    boySprite->setPosition(100, 145);
-    boy = boySprite.get();
-    addChild(boySprite, -1, "boy");
+    boy = placeSprite(this, "HorseRoomCleaup/boy.png", {100, 145}, -1, "boy");
     const eng::Vec2 faceAt[4] = {{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
     const int faceZ[4] = {-2, -1, 1, 1};
     for (int i = 0; i < 4; ++i) {
-        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i + 1));
-        part->setPosition(faceAt[i]);
-        boyFaceParts[at(i)] = part.get();
-        boy->addChild(part, faceZ[i], "boyFaceParts" + std::to_string(i + 1));
+        boyFaceParts[at(i)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", i + 1), faceAt[i], faceZ[i],
+                                          "boyFaceParts" + std::to_string(i + 1));
     }
     music.eyeBlink(boyFaceParts[2], 0.07f);
 
-    auto horseSprite = eng::Sprite::create("Dressup/Horse.png");
-    horseSprite->setPosition(531, 290.5f);
-    horse = horseSprite.get();
-    addChild(horseSprite, 1, "horse");
+    horse = placeSprite(this, "Dressup/Horse.png", {531, 290.5f}, 1, "horse");
     const eng::Vec2 eyeAt[3] = {{73.5f, 449.1f}, {73.5f, 449.1f}, {76.5f, 450.5f}};
     for (int i = 0; i < 3; ++i) {
-        auto part = eng::Sprite::create(numbered("Dressup/Horseeye/", i + 1));
-        part->setPosition(eyeAt[i]);
-        horseEyeParts[at(i)] = part.get();
-        horse->addChild(part, -1, "horseEyeParts" + std::to_string(i + 1));
+        horseEyeParts[at(i)] = placeSprite(horse, numbered("Dressup/Horseeye/", i + 1), eyeAt[i], -1,
+                                           "horseEyeParts" + std::to_string(i + 1));
     }
     music.eyeBlink(horseEyeParts[2], 0.07f);
 
@@ -115,10 +106,8 @@ bool GamePlaySceneHorseDressUp::init() {
 
     for (int i = 0; i < 4; ++i) {
         const Category& c = kCategories[i];
-        auto item = eng::Sprite::create(numbered(c.folder, kWornAtStart));
-        item->setPosition(c.wornAt);
-        wornItems[at(i)] = item.get();
-        addChild(item, c.wornZ, "wornItems" + std::to_string(i + 1));
+        wornItems[at(i)] =
+            placeSprite(this, numbered(c.folder, kWornAtStart), c.wornAt, c.wornZ, "wornItems" + std::to_string(i + 1));
     }
 
     auto burst = eng::ParticleSystem::create("particles/explosion.plist");
@@ -211,10 +200,7 @@ void GamePlaySceneHorseDressUp::loadLeftScrollView(eng::MenuItem* sender) {
 }
 
 void GamePlaySceneHorseDressUp::loadLeftMenusList() {
-    auto panel = eng::Sprite::create("Dressup/grid.png");
-    panel->setPosition(kPanelBelow);
-    thumbPanel = panel.get();
-    addChild(panel, 10, "thumbPanel");
+    thumbPanel = placeSprite(this, "Dressup/grid.png", kPanelBelow, 10, "thumbPanel");
     const eng::Size size = thumbPanel->contentSize();
 
     auto layer = eng::Node::make<eng::Layer>();

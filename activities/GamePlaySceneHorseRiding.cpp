@@ -5,6 +5,7 @@
 #include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Transform.h"
@@ -70,10 +71,7 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     boy = boySprite.get();
     addChild(boySprite, -1, "boy");
 
-    auto horseSprite = eng::Sprite::create("HorseRideing/horse.png");
-    horseSprite->setPosition(540, 290.5f);
-    horse = horseSprite.get();
-    addChild(horseSprite, -2, "horse");
+    horse = placeSprite(this, "HorseRideing/horse.png", {540, 290.5f}, -2, "horse");
 
     auto dress = eng::Sprite::create("HorseRideing/dress.png");
     dress->setPosition(473, 324);
@@ -82,10 +80,8 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     addChild(dress, 1, "horseDress");
 
     for (int n = 1; n <= 4; ++n) {
-        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", n));
-        part->setPosition(boyPartPositions[at(n)]);
-        boyParts[at(n)] = part.get();
-        boy->addChild(part, 1, "boyParts" + std::to_string(n));
+        boyParts[at(n)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", n), boyPartPositions[at(n)], 1,
+                                      "boyParts" + std::to_string(n));
     }
     // Eye white and pupil sit behind the boy picture, which has the eye openings cut out.
     boyParts[0]->setLocalZ(-2);
@@ -93,10 +89,8 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     music.eyeBlink(boyParts[2], 0.07f);
 
     for (int n = 1; n <= 3; ++n) {
-        auto eye = eng::Sprite::create(numbered("HorseRideing/Horseeye/", n));
-        eye->setPosition(horseEyePositions[at(n)]);
-        horseEyes[at(n)] = eye.get();
-        horse->addChild(eye, -1, "horseEyes" + std::to_string(n));
+        horseEyes[at(n)] = placeSprite(horse, numbered("HorseRideing/Horseeye/", n), horseEyePositions[at(n)], -1,
+                                       "horseEyes" + std::to_string(n));
     }
     music.eyeBlink(horseEyes[2], 0.07f);
     pupilHome = horseEyes[1]->position();
@@ -109,16 +103,12 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     addChild(zoom, 3, "zoomBackground");
 
     for (int n = 1; n <= 4; ++n) {
-        auto slot = eng::Sprite::create("HorseRideing/ButtonBack.png");
-        slot->setPosition(toolSlotStarts[at(n)]);
-        toolSlots[at(n)] = slot.get();
-        addChild(slot, 4, "toolSlots" + std::to_string(n));
+        toolSlots[at(n)] =
+            placeSprite(this, "HorseRideing/ButtonBack.png", toolSlotStarts[at(n)], 4, "toolSlots" + std::to_string(n));
     }
     for (int n = 1; n <= 4; ++n) {
-        auto tool = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/ButtonSprite/", n));
-        tool->setPosition(beltToolStarts[at(n)]);
-        beltTools[at(n)] = tool.get();
-        addChild(tool, 7, "beltTools" + std::to_string(n));
+        beltTools[at(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/ButtonSprite/", n), beltToolStarts[at(n)],
+                                       7, "beltTools" + std::to_string(n));
     }
     for (int n = 1; n <= 4; ++n) {
         auto piece = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/orignal/", n));
@@ -231,10 +221,8 @@ void GamePlaySceneHorseRiding::openDressing() {
     music.reSetNode(zoomButtons[0]);
     zoomBackground->setVisible(true);
     for (int n = 1; n <= 5; ++n) {
-        auto shadow = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/shdow/", n));
-        shadow->setPosition(beltShadowPositions[at(n)]);
-        beltShadows[at(n)] = shadow.get();
-        addChild(shadow, 5, "beltShadows" + std::to_string(n));
+        beltShadows[at(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/shdow/", n), beltShadowPositions[at(n)],
+                                         5, "beltShadows" + std::to_string(n));
     }
     runAction(seq({wait(1.0), call([this] { slideInBeltColumn(); }), wait(2.5), call([this] {
                        burst();

@@ -6,6 +6,7 @@
 
 #include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneHorseRiding.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Transform.h"
@@ -62,10 +63,8 @@ void GamePlaySceneHorseRiding::createHoofNodes() {
     hoofViews[0]->setVisible(true);
     hoofViews[0]->runAction(scaleTo(0, 0));
     for (int n = 1; n <= 3; ++n) {
-        auto tool = eng::Sprite::create(numbered("HorseRideing/legzoom/ButtonSprite/", n));
-        tool->setPosition(hoofToolStarts[at(n)]);
-        hoofTools[at(n)] = tool.get();
-        addChild(tool, 5, "hoofTools" + std::to_string(n));
+        hoofTools[at(n)] = placeSprite(this, numbered("HorseRideing/legzoom/ButtonSprite/", n), hoofToolStarts[at(n)],
+                                       5, "hoofTools" + std::to_string(n));
     }
     for (int n = 1; n <= 6; ++n) {
         auto head = eng::Sprite::create("HorseRideing/legzoom/nailtok.png");

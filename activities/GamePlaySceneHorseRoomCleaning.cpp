@@ -6,6 +6,7 @@
 #include "activities/ActivityTools.h"
 #include "activities/GamePlaySceneHorseRiding.h"
 #include "activities/GamePlaySceneHurtMaking.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -63,41 +64,25 @@ bool GamePlaySceneHorseRoomCleaning::init(eng::PhysicsWorld* physics) {
 }
 
 void GamePlaySceneHorseRoomCleaning::buildCharacters() {
-    auto far = eng::Sprite::create("HorseRoomCleaup/backbg.png");
-    far->setPosition(478.5f, 326.5f);
-    backBackground = far.get();
-    addChild(far, -3, "backBackground");
+    backBackground = placeSprite(this, "HorseRoomCleaup/backbg.png", {478.5f, 326.5f}, -3, "backBackground");
 
-    auto horseSprite = eng::Sprite::create("HorseRoomCleaup/Horse.png");
-    horseSprite->setPosition(574, 302);
-    horse = horseSprite.get();
-    addChild(horseSprite, -2, "horse");
+    horse = placeSprite(this, "HorseRoomCleaup/Horse.png", {574, 302}, -2, "horse");
 
-    auto boySprite = eng::Sprite::create("HorseRoomCleaup/boy.png");
-    boySprite->setPosition(627, 145);
-    boy = boySprite.get();
-    addChild(boySprite, -1, "boy");
+    boy = placeSprite(this, "HorseRoomCleaup/boy.png", {627, 145}, -1, "boy");
 
     // The stable front stands before the boy and the horse, who look out of its opening.
-    auto stable = eng::Sprite::create("HorseRoomCleaup/bg.png");
-    stable->setPosition(480, 320);
-    background = stable.get();
-    addChild(stable, 0, "background");
+    background = placeSprite(this, "HorseRoomCleaup/bg.png", {480, 320}, 0, "background");
 
     const int faceZ[4] = {-2, -1, 1, 1};
     for (int i = 1; i <= 4; ++i) {
-        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i));
-        part->setPosition(boyFacePartPositions[slot(i)]);
-        boyFaceParts[slot(i)] = part.get();
-        boy->addChild(part, faceZ[i - 1], "boyFaceParts" + std::to_string(i));
+        boyFaceParts[slot(i)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", i), boyFacePartPositions[slot(i)],
+                                            faceZ[i - 1], "boyFaceParts" + std::to_string(i));
     }
     music.eyeBlink(boyFaceParts[2], 0.07f);
 
     for (int i = 1; i <= 3; ++i) {
-        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/Horseeye/", i));
-        part->setPosition(horseEyePartPositions[slot(i)]);
-        horseEyeParts[slot(i)] = part.get();
-        horse->addChild(part, -1, "horseEyeParts" + std::to_string(i));
+        horseEyeParts[slot(i)] = placeSprite(horse, numbered("HorseRoomCleaup/Horseeye/", i),
+                                             horseEyePartPositions[slot(i)], -1, "horseEyeParts" + std::to_string(i));
     }
     music.eyeBlink(horseEyeParts[2], 0.07f);
 
@@ -106,10 +91,7 @@ void GamePlaySceneHorseRoomCleaning::buildCharacters() {
 }
 
 void GamePlaySceneHorseRoomCleaning::buildRoom() {
-    auto tapSprite = eng::Sprite::create("HorseRoomCleaup/tap/1.png");
-    tapSprite->setPosition(209, 223);
-    tap = tapSprite.get();
-    addChild(tapSprite, 3, "tap");
+    tap = placeSprite(this, "HorseRoomCleaup/tap/1.png", {209, 223}, 3, "tap");
     music.playAnimation(tap, 25, "HorseRoomCleaup/tap/", 0.1f, -1, false);
 
     auto water = eng::Sprite::create("HorseRoomCleaup/water/1.png");
@@ -120,17 +102,13 @@ void GamePlaySceneHorseRoomCleaning::buildRoom() {
 
     const int binZ[5] = {1, 1, 1, 3, 4};
     for (int i = 1; i <= 5; ++i) {
-        auto bin = eng::Sprite::create(numbered("HorseRoomCleaup/Thorki/", i));
-        bin->setPosition(binPositions[slot(i)]);
-        bins[slot(i)] = bin.get();
-        addChild(bin, binZ[i - 1], "bins" + std::to_string(i));
+        bins[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/Thorki/", i), binPositions[slot(i)], binZ[i - 1],
+                                    "bins" + std::to_string(i));
     }
 
     for (int i = 1; i <= 5; ++i) {
-        auto heap = eng::Sprite::create(numbered("HorseRoomCleaup/DustRemove/", i));
-        heap->setPosition(dustHeapPositions[slot(i)]);
-        dustHeaps[slot(i)] = heap.get();
-        addChild(heap, 2, "dustHeaps" + std::to_string(i));
+        dustHeaps[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/DustRemove/", i), dustHeapPositions[slot(i)],
+                                         2, "dustHeaps" + std::to_string(i));
     }
 
     for (int i = 1; i <= 6; ++i) {
@@ -142,10 +120,8 @@ void GamePlaySceneHorseRoomCleaning::buildRoom() {
     }
 
     for (int i = 1; i <= 4; ++i) {
-        auto tool = eng::Sprite::create(numbered("HorseRoomCleaup/Brush/", i));
-        tool->setPosition(cleaningToolPositions[slot(i)]);
-        cleaningTools[slot(i)] = tool.get();
-        addChild(tool, 5, "cleaningTools" + std::to_string(i));
+        cleaningTools[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/Brush/", i),
+                                             cleaningToolPositions[slot(i)], 5, "cleaningTools" + std::to_string(i));
     }
     // The stick's picture is drawn upside down; the scene turns it upright.
     toolSprite(3)->setRotation(180);

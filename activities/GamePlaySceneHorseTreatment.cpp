@@ -5,6 +5,7 @@
 #include "activities/GamePlaySceneHorseDressUp.h"
 #include "activities/GamePlaySceneSpa.h"
 #include "activities/ActivityTools.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Ease.h"
 #include "engine/content/ParticleSystem.h"
@@ -61,14 +62,8 @@ bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
                                music.playEffect("sounds/HorseExpression/" + std::to_string(n) + ".mp3", false);
                            })})));
 
-    auto bg = eng::Sprite::create("HorseTreatment/bg.png");
-    bg->setPosition(480, 320);
-    background = bg.get();
-    addChild(bg, 0, "background");
-    auto wallSprite = eng::Sprite::create("HorseTreatment/wall.png");
-    wallSprite->setPosition(474, 478);
-    wall = wallSprite.get();
-    addChild(wallSprite, -1, "wall");
+    background = placeSprite(this, "HorseTreatment/bg.png", {480, 320}, 0, "background");
+    wall = placeSprite(this, "HorseTreatment/wall.png", {474, 478}, -1, "wall");
 
     makeHorse();
     makeTools();
@@ -87,15 +82,10 @@ bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
 }
 
 void GamePlaySceneHorseTreatment::makeHorse() {
-    auto horseSprite = eng::Sprite::create("HorseTreatment/Horse.png");
-    horseSprite->setPosition(519, 290.5f);
-    horse = horseSprite.get();
-    addChild(horseSprite, 1, "horse");
+    horse = placeSprite(this, "HorseTreatment/Horse.png", {519, 290.5f}, 1, "horse");
     for (int i = 0; i < 3; ++i) {
-        auto eye = eng::Sprite::create(numbered("HorseRideing/Horseeye/", i + 1));
-        eye->setPosition(horseEyePositions[idx(i)]);
-        horseEyes[idx(i)] = eye.get();
-        horse->addChild(eye, -1, "horseEyes" + std::to_string(i + 1));
+        horseEyes[idx(i)] = placeSprite(horse, numbered("HorseRideing/Horseeye/", i + 1), horseEyePositions[idx(i)], -1,
+                                        "horseEyes" + std::to_string(i + 1));
     }
     music.eyeBlink(horseEyes[2], 0.07f);
     pupilHome = horseEyes[1]->position();
@@ -112,10 +102,9 @@ void GamePlaySceneHorseTreatment::makeTools() {
     }
 
     for (int i = 0; i < 4; ++i) {
-        auto part = eng::Sprite::create(numbered("HorseTreatment/stethoscop/", i + 1));
-        part->setPosition(stethoscopePositions[idx(i)]);
-        stethoscopeParts[idx(i)] = part.get();
-        addChild(part, 4, "stethoscopeParts" + std::to_string(i + 1));
+        stethoscopeParts[idx(i)] =
+            placeSprite(this, numbered("HorseTreatment/stethoscop/", i + 1), stethoscopePositions[idx(i)], 4,
+                        "stethoscopeParts" + std::to_string(i + 1));
     }
     stethoscopeParts[1]->setVisible(false);
     music.scaleUpDown(stethoscopeParts[1], 0.3f, 1.1f, 1.0f);
@@ -127,10 +116,7 @@ void GamePlaySceneHorseTreatment::makeXray() {
     glass->setPosition(380, -160);
     xrayGlass = glass.get();
     addChild(glass, 2, "xrayGlass");
-    auto frame = eng::Sprite::create("HorseTreatment/xray/frame.png");
-    frame->setPosition(320, -160);
-    xrayFrame = frame.get();
-    addChild(frame, 3, "xrayFrame");
+    xrayFrame = placeSprite(this, "HorseTreatment/xray/frame.png", {320, -160}, 3, "xrayFrame");
 
     // The x-ray picture lines up with the horse and shows only where the glass is drawn.
     auto clip = eng::ClippingNode::create(glass);
@@ -139,10 +125,7 @@ void GamePlaySceneHorseTreatment::makeXray() {
     clip->setContentSize(xrayGlass->contentSize());
     xrayClip = clip.get();
     addChild(clip, 14, "xrayClip");
-    auto picture = eng::Sprite::create("HorseTreatment/xray/xray.png");
-    picture->setPosition(519, 290.5f);
-    xrayPicture = picture.get();
-    xrayClip->addChild(picture, 1, "xrayPicture");
+    xrayPicture = placeSprite(xrayClip, "HorseTreatment/xray/xray.png", {519, 290.5f}, 1, "xrayPicture");
 }
 
 // ---- touches ----

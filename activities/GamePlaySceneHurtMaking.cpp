@@ -4,6 +4,7 @@
 
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
 #include "activities/ActivityTools.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -44,10 +45,7 @@ SceneFactory GamePlaySceneHurtMaking::nextScene() const { return &GamePlaySceneH
 bool GamePlaySceneHurtMaking::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
 
-    auto bg = eng::Sprite::create("hutmaking/bg.png");
-    bg->setPosition(480, 320);
-    background = bg.get();
-    addChild(bg, 0, "background");
+    background = placeSprite(this, "hutmaking/bg.png", {480, 320}, 0, "background");
 
     const eng::Vec2 horseStarts[3] = {{-100, 427}, {-100, 410}, {-100, 400}};
     for (int i = 0; i < 3; ++i) {
@@ -67,14 +65,8 @@ bool GamePlaySceneHurtMaking::init(eng::PhysicsWorld* physics) {
         addChild(part, i < 3 ? 2 : 4, "hutParts" + std::to_string(i + 1));
     }
 
-    auto hammerTray = eng::Sprite::create("hutmaking/ButtonThing/1.png");
-    hammerTray->setPosition(toolIconPositions[0]);
-    hammerIcon = hammerTray.get();
-    addChild(hammerTray, 7, "hammerIcon");
-    auto brushTray = eng::Sprite::create("hutmaking/ButtonThing/2.png");
-    brushTray->setPosition(toolIconPositions[1]);
-    brushIcon = brushTray.get();
-    addChild(brushTray, 7, "brushIcon");
+    hammerIcon = placeSprite(this, "hutmaking/ButtonThing/1.png", toolIconPositions[0], 7, "hammerIcon");
+    brushIcon = placeSprite(this, "hutmaking/ButtonThing/2.png", toolIconPositions[1], 7, "brushIcon");
 
     for (int i = 0; i < 2; ++i) {
         auto hand = eng::Sprite::create("hand-XS.png");

@@ -6,6 +6,7 @@
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseTreatment.h"
 #include "activities/ActivityTools.h"
+#include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Transform.h"
 #include "engine/content/ParticleSystem.h"
@@ -74,15 +75,9 @@ bool& GamePlaySceneSpa::dragging(int k) {
 bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
 
-    auto bg = eng::Sprite::create("Spa/bg.png");
-    bg->setPosition(480, 320);
-    background = bg.get();
-    addChild(bg, -3, "background");
+    background = placeSprite(this, "Spa/bg.png", {480, 320}, -3, "background");
 
-    auto horseSprite = eng::Sprite::create("Spa/Horse.png");
-    horseSprite->setPosition(546, 289);
-    horse = horseSprite.get();
-    addChild(horseSprite, -2, "horse");
+    horse = placeSprite(this, "Spa/Horse.png", {546, 289}, -2, "horse");
     for (int i = 0; i < 3; ++i) {
         auto eye = eng::Sprite::create(numbered("Spa/Horseeye/", i + 1));
         eye->setPosition(horseEyePositions[static_cast<std::size_t>(i)]);
@@ -130,10 +125,7 @@ bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
         addChild(tool, 6, "toolButtons" + std::to_string(k));
     }
 
-    auto bottle = eng::Sprite::create("Spa/workingSprite/3.png");
-    bottle->setPosition(-200, 455.5f);
-    shampooBottle = bottle.get();
-    addChild(bottle, 8, "shampooBottle");
+    shampooBottle = placeSprite(this, "Spa/workingSprite/3.png", {-200, 455.5f}, 8, "shampooBottle");
 
     auto showerHead = eng::Sprite::create("Spa/workingSprite/5.png");
     showerHead->setAnchor({0.75f, 0.85f});
@@ -142,10 +134,7 @@ bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
     shower = showerHead.get();
     addChild(showerHead, 8, "shower");
 
-    auto scissorsSprite = eng::Sprite::create("Spa/Scissor/1.png");
-    scissorsSprite->setPosition(-200, 429);
-    scissors = scissorsSprite.get();
-    addChild(scissorsSprite, 8, "scissors");
+    scissors = placeSprite(this, "Spa/Scissor/1.png", {-200, 429}, 8, "scissors");
 
     for (int i = 0; i < 7; ++i) {
         auto drop = eng::Sprite::create("Spa/shampoo-drop.png");

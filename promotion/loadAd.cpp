@@ -1,5 +1,6 @@
 #include "promotion/loadAd.h"
 
+#include "app/Placing.h"
 #include "app/Root.h"
 #include "app/SettingsKeys.h"
 #include "app/Steps.h"
@@ -33,10 +34,7 @@ void loadAd::showImage() {
     barPosition = {engine.scenes.visibleSize().width / 2, 70};
     settings->setBool(std::string(keys::isOnLoading.name), true);
 
-    auto stripSprite = eng::Sprite::create("promotion/Adloading/strip.png");
-    stripSprite->setPosition(barPosition);
-    strip = stripSprite.get();
-    overlay->addChild(stripSprite, 3, "strip");
+    strip = placeSprite(overlay, "promotion/Adloading/strip.png", barPosition, 3, "strip");
 
     auto bar = eng::ProgressBar::create("promotion/Adloading/bar.png");
     bar->setPosition(barPosition);

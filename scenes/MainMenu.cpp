@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Placing.h"
 #include "app/Root.h"
 #include "app/SceneListeners.h"
 #include "engine/actions/Composite.h"
@@ -80,26 +81,14 @@ void MainMenu::onEnter() {
     Root::get()->showAds(1);
     if (music.soundOn) music.playbackGroundMusic("sounds/bg.mp3");
 
-    auto bg = eng::Sprite::create("mainMenu/bg.png");
-    bg->setPosition(480, 320);
-    background = bg.get();
-    addChild(bg, 0, "background");
+    background = placeSprite(this, "mainMenu/bg.png", {480, 320}, 0, "background");
 
-    auto titleSprite = eng::Sprite::create("mainMenu/Title.png");
-    titleSprite->setPosition(225, 1140);
-    title = titleSprite.get();
-    addChild(titleSprite, 1, "title");
+    title = placeSprite(this, "mainMenu/Title.png", {225, 1140}, 1, "title");
     title->runAction(eng::Eased::bounceInOut(std::make_shared<eng::MoveTo>(1.0, eng::Vec2{225, 502})));
     title->setScale(0.75f);
 
-    auto boySprite = eng::Sprite::create("HorseRoomCleaup/boy.png");
-    boySprite->setPosition(754, 133);
-    boy = boySprite.get();
-    addChild(boySprite, 2, "boy");
-    auto horseSprite = eng::Sprite::create("HorseRoomCleaup/Horse.png");
-    horseSprite->setPosition(709.5f, 286);
-    horse = horseSprite.get();
-    addChild(horseSprite, 1, "horse");
+    boy = placeSprite(this, "HorseRoomCleaup/boy.png", {754, 133}, 2, "boy");
+    horse = placeSprite(this, "HorseRoomCleaup/Horse.png", {709.5f, 286}, 1, "horse");
 
     for (int i = 0; i < 4; ++i) {
         auto part = eng::Sprite::create("HorseRoomCleaup/boy/" + std::to_string(i + 1) + ".png");
