@@ -1,5 +1,7 @@
 #include "platform/video/GameWindow.h"
 
+#include <malloc.h>
+
 #include <SDL.h>
 
 #include "platform/video/GlTextures.h"
@@ -32,6 +34,10 @@ bool startVideo(std::string* error) {
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
+    // Before the GL driver starts its threads: pictures are decoded on worker threads and freed
+    // on this one, and a heap per thread would keep each thread's freed buffers, so the process
+    // shares a couple of heaps.
+    mallopt(M_ARENA_MAX, 2);
     // A fullscreen window keeps its place when it loses focus (e.g. to a second screen).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!startVideo(error)) return nullptr;
