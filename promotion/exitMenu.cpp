@@ -104,6 +104,15 @@ void exitMenu::onKeyReleased(int keyCode) {
     if (disabledMenu) disabledMenu->setEnabled(false);
 }
 
+void exitMenu::onExit() {
+    // The gate exists only for a prompt on screen. A scene left while its prompt is open or
+    // within the 1.5 s before the gate reopens (its delayed write goes with the layer), and a
+    // quit by "yes", would leave the stored gate closed: the main menu, which has no prompt to
+    // reopen it, would then ignore its sound button, in this run and the next ones.
+    if (!store().getBool(std::string(keys::touchState.name), true)) setFlag(keys::touchState, true);
+    eng::Layer::onExit();
+}
+
 bool exitMenu::onTouchBegan(const eng::Touch& touch) {
     if (!textNode) return false;
     const eng::Vec2 at = textNode->convertToNode(touch.location);

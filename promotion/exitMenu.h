@@ -23,6 +23,7 @@ public:
     void loadDefault();
     void onKeyReleased(int keyCode);
     bool onTouchBegan(const eng::Touch& touch);
+    void onExit() override;
 
     eng::Node* ownerLayer = nullptr;
     eng::Menu* disabledMenu = nullptr;

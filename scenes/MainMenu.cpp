@@ -14,7 +14,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
-#include "engine/ui/Menu.h"
 #include "scenes/GamePlaySceneSelection.h"
 
 namespace {
@@ -29,13 +28,14 @@ std::shared_ptr<eng::CallFunction> call(std::function<void()> fn) { return std::
 
 std::shared_ptr<eng::Scene> MainMenu::createScene() {
     auto scene = eng::Scene::createWithPhysics();
-    if (auto layer = create()) scene->addChild(layer);
+    if (auto layer = create(scene->physicsWorld())) scene->addChild(layer);
     return scene;
 }
 
-std::shared_ptr<MainMenu> MainMenu::create() {
+std::shared_ptr<MainMenu> MainMenu::create(eng::PhysicsWorld* physics) {
     auto layer = eng::Node::make<MainMenu>();
     layer->setName("MainMenu");
+    layer->world = physics;
     layer->boyPartPositions = {eng::Vec2{344, 696}, eng::Vec2{340, 694.5f}, eng::Vec2{342.5f, 701}, eng::Vec2{342.5f, 648.1f}};
     layer->horseEyePositions = {eng::Vec2{66, 416}, eng::Vec2{65.5f, 415}, eng::Vec2{71, 418}};
     if (!layer->init()) return nullptr;
@@ -49,7 +49,7 @@ bool MainMenu::init() {
     sceneListeners::touches(this);
     // A static box around the screen, 200 units taller than it.
     const eng::Size visible = engine().scenes.visibleSize();
-    edgeBox = sceneListeners::edgeBox(this, nullptr, {visible.width, visible.height + 200});
+    edgeBox = sceneListeners::edgeBox(this, world, {visible.width, visible.height + 200});
     sceneListeners::acceleration(this);
 
     loadMenuItemImage();

@@ -10,6 +10,7 @@ namespace eng {
 class MenuImageItem;
 class MenuItem;
 class ParticleSystem;
+class PhysicsWorld;
 class Sprite;
 struct Touch;
 }  // namespace eng
@@ -19,7 +20,8 @@ struct Touch;
 class MainMenu : public eng::Layer {
 public:
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
-    [[nodiscard]] static std::shared_ptr<MainMenu> create();
+    // `physics` is the scene's world, which gets the edge box; null makes none.
+    [[nodiscard]] static std::shared_ptr<MainMenu> create(eng::PhysicsWorld* physics = nullptr);
 
     bool init() override;
     void onEnter() override;
@@ -47,6 +49,7 @@ public:
     eng::ParticleSystem* stars = nullptr;
     eng::MenuImageItem* playButton = nullptr;
     eng::Node* edgeBox = nullptr;
+    eng::PhysicsWorld* world = nullptr;
 
 private:
     void followFinger(const eng::Touch& touch);
