@@ -22,12 +22,9 @@ using eng::Node;
 using eng::TimedActionPtr;
 using eng::Vec2;
 
-template <class T, class... A>
-std::shared_ptr<T> mk(A&&... a) {
-    return std::make_shared<T>(std::forward<A>(a)...);
-}
-std::shared_ptr<eng::Sequence> seq(std::vector<TimedActionPtr> steps) { return mk<eng::Sequence>(std::move(steps)); }
-std::shared_ptr<eng::CallFunction> call(std::function<void()> fn) { return mk<eng::CallFunction>(std::move(fn)); }
+using coretest::call;
+using coretest::mk;
+using coretest::seq;
 
 using ActionsTogether = Stage;
 

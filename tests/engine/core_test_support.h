@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "engine/actions/Composite.h"
+#include "engine/actions/Instant.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -87,5 +91,17 @@ protected:
     eng::Engine engine;
     std::shared_ptr<eng::Scene> scene;
 };
+
+// Short builders for the action tests.
+template <class T, class... A>
+std::shared_ptr<T> mk(A&&... a) {
+    return std::make_shared<T>(std::forward<A>(a)...);
+}
+inline std::shared_ptr<eng::Sequence> seq(std::vector<eng::TimedActionPtr> steps) {
+    return mk<eng::Sequence>(std::move(steps));
+}
+inline std::shared_ptr<eng::CallFunction> call(std::function<void()> fn) {
+    return mk<eng::CallFunction>(std::move(fn));
+}
 
 }  // namespace coretest
