@@ -16,7 +16,7 @@ namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
-ActivityScene::ActivityScene(const ActivityFrameValues& v) : values(v) { setName(v.name); }
+ActivityScene::ActivityScene(const Activity& row) : activity(row), frame(row.frame) { setName(row.name); }
 
 void ActivityScene::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
@@ -37,14 +37,7 @@ bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
 }
 
 void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
-    if (makesHintHand()) {
-        auto hand = eng::Sprite::create("hand-XS.png");
-        hand->setPosition(values.hintPosition);
-        music.shakeNodeEase(hand.get(), 0, 5, 0.3f);
-        hand->setVisible(false);
-        hintHand = hand.get();
-        addChild(hand, values.hintZ, "hintHand");
-    }
+    if (frame.hintHand) hintHand = makeHintHand("hintHand");
 
     auto popup = eng::layout::load("levelUp.csb");
     popup->setPosition(480, 320);
@@ -71,7 +64,17 @@ void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
     addChild(sparkle, 6, "tinyExplosion");
 
     loadMenuItemImage();
-    if (values.startSound && *values.startSound) music.playEffect(values.startSound, false);
+    if (activity.frameStartsSound && *activity.startSound) music.playEffect(activity.startSound, false);
+}
+
+eng::Sprite* ActivityScene::makeHintHand(const std::string& name) {
+    auto hand = eng::Sprite::create("hand-XS.png");
+    hand->setPosition(frame.hintPosition);
+    music.shakeNodeEase(hand.get(), 0, 5, 0.3f);
+    hand->setVisible(false);
+    eng::Sprite* kept = hand.get();
+    addChild(hand, frame.hintZ, name);
+    return kept;
 }
 
 std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string& picture, eng::Vec2 position,
@@ -84,20 +87,20 @@ std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string&
 
 void ActivityScene::loadMenuItemImage() {
     buildButtonMenu();
-    music.loadInterAd(this, menuForAd());
+    music.loadInterAd(this, frame.adDisablesMenu ? buttonMenu : nullptr);
 }
 
 void ActivityScene::buildButtonMenu() {
     std::vector<eng::MenuItemPtr> items;
-    auto back = makeButton("back.png", values.backPosition, "backButton");
+    auto back = makeButton("back.png", frame.backPosition, "backButton");
     backButton = back.get();
     items.push_back(back);
-    if (nextScene()) {
-        auto next = makeButton(forwardPicture(), values.nextPosition, forwardName());
+    if (sceneAfter(activity)) {
+        auto next = makeButton(frame.forwardPicture, frame.nextPosition, frame.forwardName);
         nextButton = next.get();
         items.push_back(next);
     }
-    auto sound = music.getSoundButton(values.soundPosition);
+    auto sound = music.getSoundButton(frame.soundPosition);
     sound->setName("soundItem");
     music.soundItem = sound.get();
     items.push_back(sound);
@@ -107,10 +110,11 @@ void ActivityScene::buildButtonMenu() {
     menu->setName("buttonMenu");
     menu->setPosition(0, 0);
     buttonMenu = menu.get();
-    addChild(menu, values.menuZ);
+    addChild(menu, frame.menuZ);
 }
 
 void ActivityScene::goTo(SceneFactory target) {
+    if (!target) return;
     engine().input->removeAllListeners();
     music.runWithInterScene(target());
 }
@@ -121,10 +125,10 @@ void ActivityScene::eventHandler(eng::MenuItem* sender) {
     music.playEffect("sounds/selection.mp3", false);
     if (sender && sender == backButton) {
         backButton->setEnabled(false);
-        goTo(previousScene());
+        goTo(sceneBefore(activity));
     } else if (sender && sender == nextButton) {
         nextButton->setEnabled(false);
-        goTo(nextScene());
+        goTo(sceneAfter(activity));
     }
 }
 
@@ -152,7 +156,7 @@ void ActivityScene::showStarPopup(const char* sound) {
     starTimeline->play("starAnimation", false);
 }
 
-void ActivityScene::hideStarPopup(float swayDx) { hideStarPopup(values.endSound, swayDx); }
+void ActivityScene::hideStarPopup(float swayDx) { hideStarPopup(activity.endSound, swayDx); }
 
 void ActivityScene::hideStarPopup(const char* sound, float swayDx) {
     if (sound && *sound) music.playEffect(sound, false);

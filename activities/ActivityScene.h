@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/Activities.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
@@ -20,27 +21,13 @@ class Timeline;
 struct Touch;
 }  // namespace eng
 
-// The values in which the seven activity scenes' frames differ.
-struct ActivityFrameValues {
-    const char* name;
-    eng::Vec2 backPosition;
-    eng::Vec2 soundPosition;
-    eng::Vec2 nextPosition;  // unused by a scene without a next button
-    int menuZ;
-    eng::Vec2 hintPosition;
-    int hintZ;
-    const char* startSound;  // may be empty: the scene plays its start sound itself
-    const char* endSound;  // may be empty
-};
-
-using SceneFactory = std::shared_ptr<eng::Scene> (*)();
-
 // The frame every care activity is built on: listeners, exit prompt, back/next/sound buttons,
 // ad overlay, touch sparkle, hint hand, star popup and the two shared particle systems; the
 // navigation to the neighbouring activities; and the completion sequence.
 class ActivityScene : public eng::Layer {
 public:
-    explicit ActivityScene(const ActivityFrameValues& values);
+    // `row`: this scene's row of the activity table.
+    explicit ActivityScene(const Activity& row);
 
     // Wraps a freshly made layer into a scene (with a physics world unless told otherwise).
     template <class T>
@@ -95,25 +82,19 @@ public:
     eng::ParticleSystem* tinyExplosion = nullptr;
 
 protected:
-    // Where back and next lead; null: that button is absent.
-    virtual SceneFactory previousScene() const = 0;
-    virtual SceneFactory nextScene() const = 0;
     // The scene's own buttons, put into the button menu after back, next and sound.
     virtual std::vector<eng::MenuItemPtr> extraButtons() { return {}; }
     // The scene's own touch steps (after the sparkle); began answers whether to claim.
     virtual bool sceneTouchBegan(eng::Vec2) { return true; }
     virtual void sceneTouchMoved(eng::Vec2) {}
     virtual void sceneTouchEnded(eng::Vec2) {}
-    // The forward button's picture and node name (dress-up leads home instead of next).
-    virtual const char* forwardPicture() const { return "next.png"; }
-    virtual const char* forwardName() const { return "nextButton"; }
-    // The menu the ad overlay disables while it is up (only dress-up passes one).
-    virtual eng::Menu* menuForAd() const { return nullptr; }
-    // Whether the closing part makes the one hint hand (hut making makes two of its own).
-    virtual bool makesHintHand() const { return true; }
     // Menu item made by this frame, with a callback to eventHandler.
     std::shared_ptr<eng::MenuImageItem> makeButton(const std::string& picture, eng::Vec2 position, const std::string& name);
     void registerTouchListener();
 
-    const ActivityFrameValues& values;
+    // A hint hand at the frame's hint place: bobbing, hidden, added with the hint z.
+    eng::Sprite* makeHintHand(const std::string& name);
+
+    const Activity& activity;
+    const ActivityFrameValues& frame;
 };

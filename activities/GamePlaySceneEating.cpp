@@ -5,8 +5,6 @@
 #include <string>
 
 #include "activities/ActivityTools.h"
-#include "activities/GamePlaySceneHorseRiding.h"
-#include "activities/GamePlaySceneSpa.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Transform.h"
@@ -17,9 +15,6 @@
 using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneEating", {49.5f, 507}, {130, 507}, {220, 507}, 6, {660, 440}, 8,
-                                 "sounds/eatingstart.mp3", ""};
-
 constexpr eng::Vec2 kBasketStart{-200, 117};
 constexpr eng::Vec2 kBasketReady{90, 117};
 constexpr eng::Vec2 kBasketOverTray{331.5f, 263.5f};
@@ -34,7 +29,7 @@ eng::TimedActionPtr scaleTo(double seconds, float s) { return std::make_shared<e
 eng::TimedActionPtr fadeTo(double seconds, std::uint8_t o) { return std::make_shared<eng::FadeTo>(seconds, o); }
 }  // namespace
 
-GamePlaySceneEating::GamePlaySceneEating() : ActivityScene(kFrame) {}
+GamePlaySceneEating::GamePlaySceneEating() : ActivityScene(activityNamed("GamePlaySceneEating")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneEating::createScene() { return wrapInScene<GamePlaySceneEating>(); }
 
@@ -43,9 +38,6 @@ std::shared_ptr<GamePlaySceneEating> GamePlaySceneEating::create(eng::PhysicsWor
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneEating::previousScene() const { return &GamePlaySceneHorseRiding::createScene; }
-SceneFactory GamePlaySceneEating::nextScene() const { return &GamePlaySceneSpa::createScene; }
 
 bool GamePlaySceneEating::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;

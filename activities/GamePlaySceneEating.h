@@ -39,8 +39,6 @@ public:
     bool canDrink = false;
 
 protected:
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
     bool sceneTouchBegan(eng::Vec2 at) override;
 
 private:

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "activities/GamePlaySceneHorseTreatment.h"
 #include "activities/ActivityTools.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
@@ -13,14 +12,10 @@
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
 #include "promotion/exitMenu.h"
-#include "scenes/MainMenu.h"
 
 using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseDressUp", {60, 525}, {170, 525}, {750, 525}, 3, {350, 82}, 3,
-                                 "sounds/dressupstart.mp3", ""};
-
 // One category per button tag 1..4: its folder, whether its thumbnails carry a "t", its praise
 // sound, and where its worn item sits.
 struct Category {
@@ -50,7 +45,7 @@ using activityTools::numbered;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-GamePlaySceneHorseDressUp::GamePlaySceneHorseDressUp() : ActivityScene(kFrame) {}
+GamePlaySceneHorseDressUp::GamePlaySceneHorseDressUp() : ActivityScene(activityNamed("GamePlaySceneHorseDressUp")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseDressUp::createScene() {
     return wrapInScene<GamePlaySceneHorseDressUp>(false);
@@ -62,9 +57,6 @@ std::shared_ptr<GamePlaySceneHorseDressUp> GamePlaySceneHorseDressUp::create(eng
     if (!layer->init()) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneHorseDressUp::previousScene() const { return &GamePlaySceneHorseTreatment::createScene; }
-SceneFactory GamePlaySceneHorseDressUp::nextScene() const { return &MainMenu::createScene; }
 
 bool GamePlaySceneHorseDressUp::init() {
     // No physics world, no contact or acceleration listener: only the touch listener.
@@ -118,7 +110,7 @@ bool GamePlaySceneHorseDressUp::init() {
 
     backgroundLife();
     loadMenuItemImage();
-    music.playEffect(kFrame.startSound, false);
+    music.playEffect(activity.startSound, false);
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
     return true;
 }

@@ -55,14 +55,6 @@ public:
     std::int32_t firstThumb = 0;
     float thumbWidth = 150;
 
-protected:
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
-    const char* forwardPicture() const override { return "home.png"; }
-    const char* forwardName() const override { return "homeButton"; }
-    eng::Menu* menuForAd() const override { return buttonMenu; }
-    bool makesHintHand() const override { return false; }
-
 private:
     void backgroundLife();
     void slideInCategories();

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "activities/ActivityTools.h"
-#include "activities/GamePlaySceneEating.h"
-#include "activities/GamePlaySceneHorseRoomCleaning.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Ease.h"
@@ -17,9 +15,6 @@
 using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseRiding", {700, 40}, {780, 40}, {880, 40}, 1, {268, 529}, 3,
-                                 "sounds/ridingstr.mp3", "sounds/ridingat-last.mp3"};
-
 constexpr std::array<eng::Vec2, 2> kZoomButtonPlaces{eng::Vec2{72, 409}, {72, 212.5f}};
 constexpr std::array<eng::Vec2, 4> kToolSlotPlaces{eng::Vec2{64, 517}, {64, 387}, {64, 258}, {64, 126}};
 // Where each dressing piece waits in the column, and where it flies back to when let go.
@@ -32,7 +27,7 @@ std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 eng::TimedActionPtr slideTo(double seconds, eng::Vec2 to) { return eng::Eased::elasticInOut(moveTo(seconds, to), 0.3); }
 }  // namespace
 
-GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityScene(kFrame) {}
+GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityScene(activityNamed("GamePlaySceneHorseRiding")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseRiding::createScene() { return wrapInScene<GamePlaySceneHorseRiding>(); }
 
@@ -53,9 +48,6 @@ std::shared_ptr<GamePlaySceneHorseRiding> GamePlaySceneHorseRiding::create(eng::
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneHorseRiding::previousScene() const { return &GamePlaySceneHorseRoomCleaning::createScene; }
-SceneFactory GamePlaySceneHorseRiding::nextScene() const { return &GamePlaySceneEating::createScene; }
 
 bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;

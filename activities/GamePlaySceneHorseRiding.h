@@ -65,8 +65,6 @@ public:
     bool lastNailsLive = false;
 
 protected:
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
     std::vector<eng::MenuItemPtr> extraButtons() override;
     bool sceneTouchBegan(eng::Vec2 at) override;
     void sceneTouchMoved(eng::Vec2 at) override;

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "activities/ActivityTools.h"
-#include "activities/GamePlaySceneHorseRiding.h"
-#include "activities/GamePlaySceneHurtMaking.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
@@ -16,9 +14,6 @@
 using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHorseRoomCleaning", {80, 505}, {150, 505}, {850, 505}, 6, {0, 0}, 3,
-                                 "sounds/roomcleaningstart.mp3", "sounds/roomexpressions.mp3"};
-
 // Where tool 1 stands for sweep 1 … 5, and where it rests before and after the sweeping.
 constexpr eng::Vec2 kSweepPositions[5] = {{610, 202}, {468, 208}, {529, 169}, {652, 174}, {514, 151}};
 constexpr eng::Vec2 kBroomHome{642, 223};
@@ -33,7 +28,7 @@ using activityTools::numbered;
 std::size_t slot(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
 }  // namespace
 
-GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityScene(kFrame) {}
+GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityScene(activityNamed("GamePlaySceneHorseRoomCleaning")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() {
     return wrapInScene<GamePlaySceneHorseRoomCleaning>();
@@ -50,9 +45,6 @@ std::shared_ptr<GamePlaySceneHorseRoomCleaning> GamePlaySceneHorseRoomCleaning::
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneHorseRoomCleaning::previousScene() const { return &GamePlaySceneHurtMaking::createScene; }
-SceneFactory GamePlaySceneHorseRoomCleaning::nextScene() const { return &GamePlaySceneHorseRiding::createScene; }
 
 bool GamePlaySceneHorseRoomCleaning::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;

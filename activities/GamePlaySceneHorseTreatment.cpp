@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "activities/GamePlaySceneHorseDressUp.h"
-#include "activities/GamePlaySceneSpa.h"
 #include "activities/ActivityTools.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
@@ -22,11 +20,6 @@ using activityTools::take;
 using activityTools::touches;
 
 namespace {
-// The start sound is played amid the scene's own content, not by the frame's closing part.
-const ActivityFrameValues kFrame{"GamePlaySceneHorseTreatment", {670, 40}, {780, 40}, {880, 40}, 6, {594, 288}, 6,
-                                 "", "sounds/treatmentat-last.mp3"};
-constexpr const char* kStartSound = "sounds/treatmentstart.mp3";
-
 constexpr eng::Vec2 kGlassInPlace{320, 90};
 constexpr eng::Vec2 kSyringeHome{828, 343};
 constexpr int kGlassMovesNeeded = 250;
@@ -35,7 +28,7 @@ using activityTools::numbered;
 std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-GamePlaySceneHorseTreatment::GamePlaySceneHorseTreatment() : ActivityScene(kFrame) {}
+GamePlaySceneHorseTreatment::GamePlaySceneHorseTreatment() : ActivityScene(activityNamed("GamePlaySceneHorseTreatment")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseTreatment::createScene() {
     return wrapInScene<GamePlaySceneHorseTreatment>();
@@ -49,9 +42,6 @@ std::shared_ptr<GamePlaySceneHorseTreatment> GamePlaySceneHorseTreatment::create
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneHorseTreatment::previousScene() const { return &GamePlaySceneSpa::createScene; }
-SceneFactory GamePlaySceneHorseTreatment::nextScene() const { return &GamePlaySceneHorseDressUp::createScene; }
 
 bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
@@ -69,7 +59,7 @@ bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
     makeTools();
     makeXray();
 
-    music.playEffect(kStartSound, false);
+    music.playEffect(activity.startSound, false);
 
     runAction(seq({wait(1), call([this] {
                        xrayReady = true;

@@ -50,8 +50,6 @@ public:
     activityTools::RubCounter xrayCount;
 
 protected:
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
     bool sceneTouchBegan(eng::Vec2 at) override;
     void sceneTouchMoved(eng::Vec2 at) override;
     void sceneTouchEnded(eng::Vec2 at) override;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "activities/GamePlaySceneHorseRoomCleaning.h"
 #include "activities/ActivityTools.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
@@ -10,21 +9,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "scenes/GamePlaySceneSelection.h"
 
 using namespace steps;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneHurtMaking", {442, 60}, {542, 60}, {883, 60}, 6, {214, 316}, 7,
-                                 "sounds/hurtMakingstart.mp3", "sounds/hurtmakingat-last.mp3"};
-
 constexpr eng::Vec2 kHammerHome{72, 313};
 constexpr eng::Vec2 kBrushHome{67, 260.5f};
 
 using activityTools::numbered;
 }  // namespace
 
-GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityScene(kFrame) {}
+GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityScene(activityNamed("GamePlaySceneHurtMaking")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHurtMaking::createScene() { return wrapInScene<GamePlaySceneHurtMaking>(); }
 
@@ -38,9 +33,6 @@ std::shared_ptr<GamePlaySceneHurtMaking> GamePlaySceneHurtMaking::create(eng::Ph
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneHurtMaking::previousScene() const { return &GamePlaySceneSelection::createScene; }
-SceneFactory GamePlaySceneHurtMaking::nextScene() const { return &GamePlaySceneHorseRoomCleaning::createScene; }
 
 bool GamePlaySceneHurtMaking::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
@@ -68,14 +60,7 @@ bool GamePlaySceneHurtMaking::init(eng::PhysicsWorld* physics) {
     hammerIcon = placeSprite(this, "hutmaking/ButtonThing/1.png", toolIconPositions[0], 7, "hammerIcon");
     brushIcon = placeSprite(this, "hutmaking/ButtonThing/2.png", toolIconPositions[1], 7, "brushIcon");
 
-    for (int i = 0; i < 2; ++i) {
-        auto hand = eng::Sprite::create("hand-XS.png");
-        hand->setPosition(kFrame.hintPosition);
-        music.shakeNodeEase(hand.get(), 0, 5, 0.3f);
-        hand->setVisible(false);
-        hintHands[static_cast<std::size_t>(i)] = hand.get();
-        addChild(hand, kFrame.hintZ, "hintHands" + std::to_string(i + 1));
-    }
+    for (int i = 0; i < 2; ++i) hintHands[static_cast<std::size_t>(i)] = makeHintHand("hintHands" + std::to_string(i + 1));
     hintHand = hintHands[0];
 
     auto hammerSprite = eng::Sprite::create("hutmaking/Hammer.png");

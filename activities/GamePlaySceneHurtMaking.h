@@ -42,9 +42,6 @@ public:
     int paintMoveCount = 0;
 
 protected:
-    bool makesHintHand() const override { return false; }
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
     std::vector<eng::MenuItemPtr> extraButtons() override;
     bool sceneTouchBegan(eng::Vec2 at) override;
     void sceneTouchMoved(eng::Vec2 at) override;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "activities/GamePlaySceneEating.h"
-#include "activities/GamePlaySceneHorseTreatment.h"
 #include "activities/ActivityTools.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
@@ -21,9 +19,6 @@ using activityTools::hits;
 using activityTools::touches;
 
 namespace {
-const ActivityFrameValues kFrame{"GamePlaySceneSpa", {700, 525}, {770, 525}, {850, 525}, 6, {520, 320}, 7,
-                                 "sounds/spastart.mp3", "sounds/spaat-last.mp3"};
-
 // Per tool k (index k - 1): where the button rests in the tray, the picture it shows while
 // held, where a dragged tool flies back to, and the sound when it is first ready.
 constexpr eng::Vec2 kTraySlots[7] = {{52, 519}, {46, 383}, {50, 239}, {47, 90}, {140, 483}, {143, 327}, {150, 192}};
@@ -42,7 +37,7 @@ std::string buttonImage(int k) { return numbered("Spa/button/", k); }
 eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
-GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(kFrame) {
+GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(activityNamed("GamePlaySceneSpa")) {
     boyPartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
     horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
     layerPositions = {eng::Vec2{516, 212.5f}, {483, 263}, {486, 240}};
@@ -58,9 +53,6 @@ std::shared_ptr<GamePlaySceneSpa> GamePlaySceneSpa::create(eng::PhysicsWorld* wo
     if (!layer->init(world)) return nullptr;
     return layer;
 }
-
-SceneFactory GamePlaySceneSpa::previousScene() const { return &GamePlaySceneEating::createScene; }
-SceneFactory GamePlaySceneSpa::nextScene() const { return &GamePlaySceneHorseTreatment::createScene; }
 
 bool& GamePlaySceneSpa::dragging(int k) {
     switch (k) {

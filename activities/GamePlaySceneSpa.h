@@ -51,8 +51,6 @@ public:
     activityTools::RubCounter brushCount, soapCount, showerCount, towelCount;
 
 protected:
-    SceneFactory previousScene() const override;
-    SceneFactory nextScene() const override;
     bool sceneTouchBegan(eng::Vec2 at) override;
     void sceneTouchMoved(eng::Vec2 at) override;
     void sceneTouchEnded(eng::Vec2 at) override;

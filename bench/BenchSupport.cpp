@@ -16,13 +16,7 @@
 #include <fstream>
 #include <numeric>
 
-#include "activities/GamePlaySceneEating.h"
-#include "activities/GamePlaySceneHorseDressUp.h"
-#include "activities/GamePlaySceneHorseRiding.h"
-#include "activities/GamePlaySceneHorseRoomCleaning.h"
-#include "activities/GamePlaySceneHorseTreatment.h"
-#include "activities/GamePlaySceneHurtMaking.h"
-#include "activities/GamePlaySceneSpa.h"
+#include "activities/Activities.h"
 #include "app/GameApplication.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputRouter.h"
@@ -401,17 +395,12 @@ FrameTimes GameRig::frame() {
 }
 
 const std::vector<SceneEntry>& allScenes() {
-    static const std::vector<SceneEntry> scenes = {
-        {"MainMenu", &MainMenu::createScene},
-        {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene},
-        {"GamePlaySceneHurtMaking", &GamePlaySceneHurtMaking::createScene},
-        {"GamePlaySceneHorseRoomCleaning", &GamePlaySceneHorseRoomCleaning::createScene},
-        {"GamePlaySceneEating", &GamePlaySceneEating::createScene},
-        {"GamePlaySceneSpa", &GamePlaySceneSpa::createScene},
-        {"GamePlaySceneHorseTreatment", &GamePlaySceneHorseTreatment::createScene},
-        {"GamePlaySceneHorseRiding", &GamePlaySceneHorseRiding::createScene},
-        {"GamePlaySceneHorseDressUp", &GamePlaySceneHorseDressUp::createScene},
-    };
+    static const std::vector<SceneEntry> scenes = [] {
+        std::vector<SceneEntry> list = {{"MainMenu", &MainMenu::createScene},
+                                        {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene}};
+        for (const Activity& a : activities()) list.push_back({a.name, a.createScene});
+        return list;
+    }();
     return scenes;
 }
 

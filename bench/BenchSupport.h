@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneFrame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
@@ -141,10 +142,9 @@ public:
     bool finish = true;
 };
 
-using SceneMaker = std::shared_ptr<eng::Scene> (*)();
 struct SceneEntry {
     const char* name;
-    SceneMaker make;
+    SceneFactory make;
 };
 // Every scene the game has, in the order a child meets them.
 [[nodiscard]] const std::vector<SceneEntry>& allScenes();

@@ -3,13 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "activities/GamePlaySceneEating.h"
-#include "activities/GamePlaySceneHorseDressUp.h"
-#include "activities/GamePlaySceneHorseRiding.h"
-#include "activities/GamePlaySceneHorseRoomCleaning.h"
-#include "activities/GamePlaySceneHorseTreatment.h"
-#include "activities/GamePlaySceneHurtMaking.h"
-#include "activities/GamePlaySceneSpa.h"
+#include "activities/Activities.h"
 #include "app/SceneListeners.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
@@ -28,15 +22,6 @@ using namespace steps;
 
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
-
-// The activity each board opens, by board index.
-using SceneFactory = std::shared_ptr<eng::Scene> (*)();
-constexpr SceneFactory kActivities[7] = {
-    &GamePlaySceneHurtMaking::createScene,     &GamePlaySceneHorseRoomCleaning::createScene,
-    &GamePlaySceneHorseRiding::createScene,    &GamePlaySceneEating::createScene,
-    &GamePlaySceneSpa::createScene,            &GamePlaySceneHorseTreatment::createScene,
-    &GamePlaySceneHorseDressUp::createScene,
-};
 }  // namespace
 
 std::shared_ptr<eng::Scene> GamePlaySceneSelection::createScene() {
@@ -133,15 +118,17 @@ void GamePlaySceneSelection::openBoards() {
     if (scrollView) scrollView->addContent(keep, 1, "flare");
     else scroll->addChild(keep, 1, "flare");
 
-    for (int i = 1; i <= 7; ++i) {
-        auto* button = dynamic_cast<eng::Button*>(scroll->findDescendant("Button" + std::to_string(i)));
+    const auto all = activities();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        auto* button = dynamic_cast<eng::Button*>(scroll->findDescendant(all[i].board));
         if (!button) continue;
-        button->setTouchCallback([this, i](eng::Button* b, eng::TouchPhase) { chooseBoard(i, b); });
+        const int board = static_cast<int>(i);
+        button->setTouchCallback([this, board](eng::Button* b, eng::TouchPhase) { chooseBoard(board, b); });
     }
 }
 
-void GamePlaySceneSelection::chooseBoard(int i, eng::Button* button) {
-    selectedBoard = i - 1;
+void GamePlaySceneSelection::chooseBoard(int board, eng::Button* button) {
+    selectedBoard = board;
     music.playEffect("sounds/selection.mp3", false);
     engine().log.debugf("position x = %f, y = %f", static_cast<double>(button->position().x),
                         static_cast<double>(button->position().y));
@@ -149,7 +136,7 @@ void GamePlaySceneSelection::chooseBoard(int i, eng::Button* button) {
     boardsOpen = false;
     flare->setPosition(button->position());
     flare->restart();
-    const SceneFactory target = kActivities[selectedBoard];
+    const SceneFactory target = activities()[static_cast<std::size_t>(selectedBoard)].createScene;
     runAction(seq({wait(1.5), call([this, target] {
                        music.stopAllEffect();
                        engine().input->removeAllListeners();

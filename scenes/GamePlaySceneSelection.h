@@ -55,6 +55,7 @@ public:
 private:
     void walk(float dx);
     void openBoards();
-    void chooseBoard(int i, eng::Button* button);
+    // `board`: the index of the activity in the table.
+    void chooseBoard(int board, eng::Button* button);
     eng::ScrollView* scrollView = nullptr;
 };

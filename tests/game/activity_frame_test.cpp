@@ -10,6 +10,7 @@
 #include <string>
 
 #include "activities/ActivityScene.h"
+#include "activities/Activities.h"
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseDressUp.h"
 #include "activities/GamePlaySceneHorseRiding.h"
@@ -24,6 +25,8 @@
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/Menu.h"
 #include "platform/files/HeaderImageSource.h"
+#include "scenes/GamePlaySceneSelection.h"
+#include "scenes/MainMenu.h"
 
 namespace {
 
@@ -134,5 +137,23 @@ TEST_P(ActivityFrame, SharedLayersStandAtTheirZ) {
 
 INSTANTIATE_TEST_SUITE_P(SevenScenes, ActivityFrame, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.layer); });
+
+// The table of activities is what the selection, the back/next chain and the last activity's
+// home button read: its order is the play order of the cases above, each with its own board.
+TEST(ActivityTable, RowsFollowThePlayOrderWithOneBoardEach) {
+    const auto all = activities();
+    ASSERT_EQ(all.size(), std::size(kCases));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_STREQ(all[i].name, kCases[i].layer);
+        EXPECT_EQ(all[i].createScene, kCases[i].make) << all[i].name;
+        EXPECT_EQ(std::string(all[i].board), "Button" + std::to_string(i + 1));
+        if (i > 0) EXPECT_EQ(sceneBefore(all[i]), all[i - 1].createScene) << all[i].name;
+        if (i + 1 < all.size()) EXPECT_EQ(sceneAfter(all[i]), all[i + 1].createScene) << all[i].name;
+    }
+    EXPECT_EQ(sceneBefore(all.front()), &GamePlaySceneSelection::createScene);
+    EXPECT_EQ(sceneAfter(all.back()), &MainMenu::createScene);
+    EXPECT_EQ(activityNamed("no such activity").createScene, nullptr);
+    EXPECT_EQ(sceneAfter(activityNamed("no such activity")), nullptr);
+}
 
 }  // namespace
