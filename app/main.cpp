@@ -268,7 +268,10 @@ int main(int argc, char** argv) {
         });
 
         if (runner) {
-            if (loop) runner->setScreenshotHook(loop->screenshotHook());
+            if (loop) {
+                runner->setScreenshotHook(loop->screenshotHook());
+                runner->setFrameHook(loop->frameHook());
+            }
             status = runner->run();
         } else {
             status = loop->run();

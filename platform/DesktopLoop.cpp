@@ -59,9 +59,9 @@ void DesktopLoop::updateViewSize() {
 eng::Vec2 DesktopLoop::toDesign(float x, float y) const { return engine_.scenes.viewToDesign({x, y}); }
 
 void DesktopLoop::drawFrame() {
-    // While a fade runs, the new scene's pictures arrive a few at a time; otherwise everything
-    // asked for is on the GPU before the frame is drawn.
-    if (pictures_) pictures_->uploadDecoded(engine_.scenes.inTransition() ? kUploadBudgetMs : 0.0);
+    // While a fade runs, the new scene's pictures arrive a few at a time; otherwise (and always
+    // in a scripted run) everything asked for is on the GPU before the frame is drawn.
+    if (pictures_) pictures_->uploadDecoded(engine_.scenes.inTransition() && !scripted_ ? kUploadBudgetMs : 0.0);
     int w = 0, h = 0;
     window_->drawableSize(w, h);
     list_.clear();
@@ -86,6 +86,14 @@ bool DesktopLoop::saveScreenshot(const std::string& path) {
 std::function<bool(const std::string&)> DesktopLoop::screenshotHook() {
     return [this](const std::string& path) { return saveScreenshot(path); };
 }
+
+std::function<void()> DesktopLoop::frameHook() {
+    scripted_ = true;
+    if (window_) SDL_GL_SetSwapInterval(0);
+    return [this] { frame(); };
+}
+
+std::size_t DesktopLoop::picturesPending() const { return pictures_ ? pictures_->pendingCount() : 0; }
 
 void DesktopLoop::pumpEvents() {
     SDL_Event e;

@@ -58,6 +58,12 @@ public:
     bool saveScreenshot(const std::string& path);
     // The same, as the script driver's screenshot hook.
     [[nodiscard]] std::function<bool(const std::string&)> screenshotHook();
+    // frame() as the script driver's frame hook: from then on every frame of a scripted run is a
+    // whole frame in virtual time, with every picture asked for uploaded before it is drawn (so
+    // the run is the same each time) and without waiting for the display's refresh.
+    [[nodiscard]] std::function<void()> frameHook();
+    // Decoded pictures not yet on the GPU (they hold their pixels in memory until uploaded).
+    [[nodiscard]] std::size_t picturesPending() const;
 
     // What going to the background and coming back does, instead of stopping and starting the frame loop.
     void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
@@ -96,6 +102,7 @@ private:
     eng::Vec2 mouseAt_;
     std::map<std::int64_t, std::pair<int, eng::Vec2>> fingers_;  // SDL finger → touch id, last point
     bool screenshotTaken_ = false;
+    bool scripted_ = false;
     std::uint64_t framesDrawn_ = 0;
 
     // Statistics over the frames since the last printout.

@@ -360,7 +360,8 @@ bool ScriptRunner::parse() {
 }
 
 void ScriptRunner::frame() {
-    engine_.tick(engine_.scenes.frameInterval());
+    if (frameHook_) frameHook_();
+    else engine_.tick(engine_.scenes.frameInterval());
 }
 
 // Runs n frames; false when the time limit is reached first or the application ended.

@@ -31,6 +31,8 @@ public:
     // `error` (and returns anything) when the words are wrong.
     using Query = std::function<std::string(const std::vector<std::string>& args, std::string& error)>;
     using ScreenshotHook = std::function<bool(const std::string& file)>;
+    // Runs one frame of virtual time in place of a bare engine tick (a window's whole frame).
+    using FrameHook = std::function<void()>;
 
     ScriptRunner(Engine& engine, std::string script, std::string scriptName = "script");
     ~ScriptRunner();
@@ -45,6 +47,7 @@ public:
     // Writes every trace event, one JSON object a line, to the file. False when it cannot be opened.
     bool writeTraceTo(const std::filesystem::path& file);
     void setScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+    void setFrameHook(FrameHook hook) { frameHook_ = std::move(hook); }
     // Virtual seconds after which the run stops; by default the script's own length plus `margin`.
     void setTimeLimit(double seconds) { timeLimit_ = seconds; }
     void setTimeMargin(double seconds) { margin_ = seconds; }
@@ -79,6 +82,7 @@ private:
     std::map<std::string, Query> queries_;
     std::vector<Command> commands_;
     ScreenshotHook screenshot_;
+    FrameHook frameHook_;
     std::optional<double> timeLimit_;
     double margin_ = 10.0;
     double deadline_ = 0;

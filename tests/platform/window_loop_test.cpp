@@ -300,6 +300,34 @@ TEST_F(Loop, ScriptScreenshotsGoThroughTheHook) {
     EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
 }
 
+TEST_F(Loop, ScriptedRunsDrawEveryFrameAndKeepNoDecodedPictures) {
+    // A new picture every frame: each must be on the GPU when its frame is drawn, none left waiting.
+    for (int i = 1; i <= 6; ++i)
+        writePng(dir.file("p" + std::to_string(i) + ".png"), makePicture(32, 32, [](int, int) { return Rgba{0, 255, 0, 255}; }));
+    showSprite(480, 320);
+    std::vector<std::size_t> pending;
+    std::vector<int> quads;
+    engine.scenes.setAfterTick([&] {
+        const auto n = engine.scenes.frameCount();
+        if (n <= 6) engine.scenes.runningScene()->addChild(eng::Sprite::create("p" + std::to_string(n) + ".png"));
+    });
+    eng::ScriptRunner runner(engine, "frames 8\n");
+    const auto frame = loop->frameHook();
+    runner.setFrameHook([&] {
+        frame();
+        pending.push_back(loop->picturesPending());
+        quads.push_back(loop->lastFrame().quads);
+    });
+    std::ostringstream out, err;
+    runner.setOutput(&out);
+    runner.setErrors(&err);
+    EXPECT_EQ(runner.run(), 0) << err.str();
+    EXPECT_EQ(loop->framesDrawn(), 8u);
+    EXPECT_EQ(pending, std::vector<std::size_t>(8, 0));
+    // The red picture, plus one more for each picture added before the frame was drawn.
+    EXPECT_EQ(quads, (std::vector<int>{2, 3, 4, 5, 6, 7, 7, 7}));
+}
+
 class LoopScreenshotAtEnd : public Loop {
 protected:
     void SetUp() override {
