@@ -1,6 +1,5 @@
 #include "app/Music.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +19,8 @@ namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
 
 constexpr float kFadeSeconds = 0.5f;
-constexpr eng::Vec2 kDesignSize{960.0f, 640.0f};
+// How far (in scene units) a finger must be from an eye for its pupil to move about 0.7 r.
+constexpr float kPupilReach = 60.0f;
 
 template <class T, class... A>
 eng::TimedActionPtr act(A&&... a) {
@@ -144,28 +144,19 @@ void Music::playAnimation(eng::Node* node, int count, const std::string& prefix,
 void Music::iMover(float r, eng::Node* node, eng::Vec2 rest, eng::Vec2 target) {
     if (!node) return;
     node->stopAllActions();
-    const eng::Vec2 w = node->convertToWorld(node->position());
-    engine().log.debugf("eye position  = %f,%f", static_cast<double>(w.x), static_cast<double>(w.y));
+    // The eye is where the pupil rests, in scene coordinates (the layers sit at the origin).
+    const eng::Vec2 eye = node->parent() ? node->parent()->convertToWorld(rest) : rest;
+    engine().log.debugf("eye position  = %f,%f", static_cast<double>(eye.x), static_cast<double>(eye.y));
     int quadrant = 0;
-    if (target.x > w.x && target.y > w.y) quadrant = 1;
-    else if (target.x < w.x && target.y > w.y) quadrant = 2;
-    else if (target.x < w.x && target.y < w.y) quadrant = 3;
-    else if (target.x > w.x && target.y < w.y) quadrant = 4;
-    eng::Vec2 next = w;
-    if (quadrant != 0) {
-        const float dx = kDesignSize.x - w.x;
-        const float dy = kDesignSize.y - w.y;
-        // On the right or top edge the divisor is zero: the pupil stays at rest.
-        if (dx == 0.0f || dy == 0.0f) {
-            next = rest;
-        } else {
-            // The offset is r at most in each direction, so that the pupil stays inside its eye
-            // when W lies far from the finger or beyond the screen's edge.
-            const float limit = std::fabs(r);
-            next = {rest.x + std::clamp(r * (target.x - w.x) / dx, -limit, limit),
-                    rest.y + std::clamp(r * (target.y - w.y) / dy, -limit, limit)};
-        }
-    }
-    node->setPosition(next);
+    if (target.x > eye.x && target.y > eye.y) quadrant = 1;
+    else if (target.x < eye.x && target.y > eye.y) quadrant = 2;
+    else if (target.x < eye.x && target.y < eye.y) quadrant = 3;
+    else if (target.x > eye.x && target.y < eye.y) quadrant = 4;
+    // Towards the finger, by a share of r that grows smoothly from 0 on the eye and comes close
+    // to r a few eye sizes away: v * r / sqrt(|v|^2 + reach^2) never reaches r.
+    const float dx = target.x - eye.x;
+    const float dy = target.y - eye.y;
+    const float scale = std::fabs(r) / std::sqrt(dx * dx + dy * dy + kPupilReach * kPupilReach);
+    node->setPosition({rest.x + dx * scale, rest.y + dy * scale});
     engine().log.debugf("%d", quadrant);
 }

@@ -45,8 +45,9 @@ public:
     void reSetNode(eng::Node* node);
     // Plays the pictures "<prefix><n>.png": forwards 1..count-1, backwards count-1..0.
     void playAnimation(eng::Node* node, int count, const std::string& prefix, float delay, int times, bool reverse);
-    // Puts a pupil at an offset from its rest position towards the target, at most r units in
-    // each direction.
+    // Puts a pupil at an offset from its rest position towards the target (in scene coordinates):
+    // along the line from the eye (the rest position in the scene) to the target, less than r
+    // units long, growing smoothly with the target's distance; zero on the eye itself.
     void iMover(float r, eng::Node* node, eng::Vec2 rest, eng::Vec2 target);
 
     bool soundOn = false;

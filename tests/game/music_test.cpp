@@ -1,7 +1,6 @@
 // The shared game service: frame animations from numbered pictures and the pupil follower.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/Music.h"
@@ -68,64 +67,37 @@ TEST_F(MusicTest, PlayAnimationMinusOneRepeatsAndKeepsTheLastFrame) {
     EXPECT_EQ(once->runningActionCount(), 0u);
 }
 
-TEST_F(MusicTest, IMoverQuadrantsAndFormula) {
-    // A pupil whose parent sits at the origin, unscaled: W = position + position - anchor offset.
+TEST_F(MusicTest, IMoverTurnsThePupilFromItsEyeInTheSceneTowardsTheTarget) {
+    // A pupil on a moved, doubled parent: its rest (100, 100) is the eye at (500, 400) in the scene.
     auto parent = eng::Node::make();
+    parent->setPosition(300, 200);
+    parent->setScale(2.0f);
     scene->addChild(parent);
     auto pupil = eng::Node::make();
     pupil->setContentSize({20, 10});
     pupil->setAnchor({0.5f, 0.5f});
     parent->addChild(pupil);
-    const eng::Vec2 rest{200, 100};
-    const eng::Vec2 w{390, 195};  // (200,100) + (200,100) - (10,5)
+    const eng::Vec2 rest{100, 100};
     struct Case {
         eng::Vec2 target;
-        eng::Vec2 expected;
+        eng::Vec2 offset;
     };
-    const auto f = [&](eng::Vec2 t) {
-        const auto limit = [](float v) { return std::clamp(v, -2.0f, 2.0f); };
-        return eng::Vec2{rest.x + limit(2 * (t.x - w.x) / (960 - w.x)), rest.y + limit(2 * (t.y - w.y) / (640 - w.y))};
-    };
+    const float d45 = 2.0f * 84.8528f / std::sqrt(84.8528f * 84.8528f + 3600.0f) / std::sqrt(2.0f);
     const Case cases[] = {
-        {{900, 600}, f({900, 600})},  // quadrant 1: within the limit, the formula as it is
-        {{500, 300}, {rest.x + 2 * 110.0f / 570, rest.y + 2 * 105.0f / 445}},
-        {{10, 600}, f({10, 600})},    // quadrant 2
-        {{10, 5}, f({10, 5})},        // quadrant 3
-        {{900, 5}, f({900, 5})},      // quadrant 4
-        {{500, 195}, w},              // level with W: W itself
-        {{390, 20}, w},               // straight below W
+        {{500, 400}, {0, 0}},                            // on the eye
+        {{500, 0}, {0, -2.0f * 400 / 404.4750f}},        // straight below, far: nearly r
+        {{900, 400}, {2.0f * 400 / 404.4750f, 0}},       // straight right
+        {{440, 400}, {-2.0f * 60 / 84.8528f, 0}},        // left, one reach away: r / sqrt 2
+        {{560, 460}, {d45, d45}},                        // up and right
+        {{-4500, -4600}, {-1.41421f, -1.41421f}},       // very far: r, never more
     };
     Music music;
     for (const auto& c : cases) {
         pupil->setPosition(rest);
         music.iMover(2.0f, pupil.get(), rest, c.target);
-        EXPECT_NEAR(pupil->position().x, c.expected.x, 1e-3) << c.target.x << "," << c.target.y;
-        EXPECT_NEAR(pupil->position().y, c.expected.y, 1e-3) << c.target.x << "," << c.target.y;
+        EXPECT_NEAR(pupil->position().x, rest.x + c.offset.x, 1e-3) << c.target.x << "," << c.target.y;
+        EXPECT_NEAR(pupil->position().y, rest.y + c.offset.y, 1e-3) << c.target.x << "," << c.target.y;
     }
-}
-
-TEST_F(MusicTest, IMoverKeepsThePupilInsideItsEyeWhenWIsOffScreen) {
-    // W beyond the right and top edges (as for a pupil high on a big picture): the formula
-    // alone would push the pupil tens of units away from the finger.
-    auto pupil = eng::Node::make();
-    scene->addChild(pupil);
-    Music music;
-    for (const eng::Vec2 target : {eng::Vec2{0, 0}, eng::Vec2{100, 600}, eng::Vec2{959, 5}}) {
-        pupil->setPosition(540, 560);  // W = (1080, 1120)
-        music.iMover(2.0f, pupil.get(), {540, 560}, target);
-        EXPECT_LE(std::fabs(pupil->position().x - 540), 2.0f);
-        EXPECT_LE(std::fabs(pupil->position().y - 560), 2.0f);
-    }
-}
-
-TEST_F(MusicTest, IMoverOnTheRightOrTopEdgeKeepsTheRestPosition) {
-    auto pupil = eng::Node::make();
-    scene->addChild(pupil);
-    pupil->setPosition(480, 100);  // W = (960, 200): no room to the right
-    Music music;
-    music.iMover(2.0f, pupil.get(), {480, 100}, {1000, 300});
-    EXPECT_EQ(pupil->position(), (eng::Vec2{480, 100}));
-    EXPECT_TRUE(std::isfinite(pupil->position().x));
 }
 
 TEST_F(MusicTest, ReSetNodeStopsAndRestoresSizeAndColour) {
