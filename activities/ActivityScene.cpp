@@ -1,5 +1,6 @@
 #include "activities/ActivityScene.h"
 
+#include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
@@ -20,17 +21,17 @@ ActivityScene::ActivityScene(const Activity& row) : activity(row), frame(row.fra
 
 void ActivityScene::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
-    sceneListeners::edgeBox(this, world, engine().scenes.visibleSize());
+    sceneFrame::addEdgeBox(this, world);
 }
 
-void ActivityScene::registerTouchListener() { sceneListeners::touches(this); }
+void ActivityScene::registerTouchListener() { sceneListeners::touchListener(this); }
 
 bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
     setPhyWorld(physics);
-    sceneListeners::contacts(this);
-    sceneListeners::acceleration(this);
+    sceneListeners::contactListener(this);
+    sceneListeners::accelerationListener(this);
     registerTouchListener();
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
     return true;
@@ -57,11 +58,7 @@ void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
 
     if (addSceneParticles) addSceneParticles();
 
-    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
-    sparkle->setPosition(480, 320);
-    sparkle->stop();
-    tinyExplosion = sparkle.get();
-    addChild(sparkle, 6, "tinyExplosion");
+    tinyExplosion = sceneFrame::addTouchSparkle(this);
 
     loadMenuItemImage();
     if (activity.frameStartsSound && *activity.startSound) music.playEffect(activity.startSound, false);
@@ -113,40 +110,36 @@ void ActivityScene::buildButtonMenu() {
     addChild(menu, frame.menuZ);
 }
 
-void ActivityScene::goTo(SceneFactory target) {
-    if (!target) return;
-    engine().input->removeAllListeners();
-    music.runWithInterScene(target());
-}
-
 void ActivityScene::eventHandler(eng::MenuItem* sender) {
-    stopAllActions();
-    music.stopAllEffect();
-    music.playEffect("sounds/selection.mp3", false);
+    sceneFrame::pressToLeave(this, music);
     if (sender && sender == backButton) {
         backButton->setEnabled(false);
-        goTo(sceneBefore(activity));
+        sceneFrame::leaveFor(music, sceneBefore(activity));
     } else if (sender && sender == nextButton) {
         nextButton->setEnabled(false);
-        goTo(sceneAfter(activity));
+        sceneFrame::leaveFor(music, sceneAfter(activity));
     }
 }
 
+void ActivityScene::watchTheFinger(std::initializer_list<const WatchingFace*> faces) { watchers_.assign(faces); }
+
 bool ActivityScene::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 at = convertToNode(touch.location);
-    tinyExplosion->setPosition(at);
-    tinyExplosion->restart();
+    for (const WatchingFace* face : watchers_) face->follow(music, at);
+    sceneFrame::sparkleDown(tinyExplosion, at);
     return sceneTouchBegan(at);
 }
 
 void ActivityScene::onTouchMoved(const eng::Touch& touch) {
     const eng::Vec2 at = convertToNode(touch.location);
-    tinyExplosion->setPosition(at);
+    for (const WatchingFace* face : watchers_) face->follow(music, at);
+    sceneFrame::sparkleMove(tinyExplosion, at);
     sceneTouchMoved(at);
 }
 
 void ActivityScene::onTouchEnded(const eng::Touch& touch) {
-    tinyExplosion->stop();
+    sceneFrame::sparkleUp(tinyExplosion);
+    for (const WatchingFace* face : watchers_) face->rest();
     sceneTouchEnded(convertToNode(touch.location));
 }
 

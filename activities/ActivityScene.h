@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "activities/Activities.h"
+#include "app/WatchingFace.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Menu.h"
@@ -56,7 +58,7 @@ public:
     void onContactPostSolve() {}
     void onAcceleration() {}
 
-    // ---- touches: the sparkle, then the scene's own steps ----
+    // ---- touches: watching eyes, the sparkle, then the scene's own steps ----
     virtual bool onTouchBegan(const eng::Touch& touch);
     virtual void onTouchMoved(const eng::Touch& touch);
     virtual void onTouchEnded(const eng::Touch& touch);
@@ -66,9 +68,6 @@ public:
     void showStarPopup(const char* sound = "sounds/apply-on-completion-popup.mp3");
     void hideStarPopup(float swayDx = 20.0f);
     void hideStarPopup(const char* sound, float swayDx);
-
-    // Leaves for the scene the factory makes: purge every listener first, then create, then fade.
-    void goTo(SceneFactory target);
 
     loadAd music;
     eng::PhysicsWorld* world = nullptr;
@@ -91,10 +90,15 @@ protected:
     // Menu item made by this frame, with a callback to eventHandler.
     std::shared_ptr<eng::MenuImageItem> makeButton(const std::string& picture, eng::Vec2 position, const std::string& name);
     void registerTouchListener();
+    // Faces whose pupils follow the finger on every touch and go back when it lifts.
+    void watchTheFinger(std::initializer_list<const WatchingFace*> faces);
 
     // A hint hand at the frame's hint place: bobbing, hidden, added with the hint z.
     eng::Sprite* makeHintHand(const std::string& name);
 
     const Activity& activity;
     const ActivityFrameValues& frame;
+
+private:
+    std::vector<const WatchingFace*> watchers_;
 };

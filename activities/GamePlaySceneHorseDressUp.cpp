@@ -77,24 +77,11 @@ bool GamePlaySceneHorseDressUp::init() {
     addChild(bg, 0, "background");
 
     boy = placeSprite(this, "HorseRoomCleaup/boy.png", {100, 145}, -1, "boy");
-    const eng::Vec2 faceAt[4] = {{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
-    const int faceZ[4] = {-2, -1, 1, 1};
-    for (int i = 0; i < 4; ++i) {
-        boyFaceParts[at(i)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", i + 1), faceAt[i], faceZ[i],
-                                          "boyFaceParts" + std::to_string(i + 1));
-    }
-    music.eyeBlink(boyFaceParts[2], 0.07f);
+    boyFace.buildBoyFace(music, boy, "boyFaceParts");
 
     horse = placeSprite(this, "Dressup/Horse.png", {531, 290.5f}, 1, "horse");
-    const eng::Vec2 eyeAt[3] = {{73.5f, 449.1f}, {73.5f, 449.1f}, {76.5f, 450.5f}};
-    for (int i = 0; i < 3; ++i) {
-        horseEyeParts[at(i)] = placeSprite(horse, numbered("Dressup/Horseeye/", i + 1), eyeAt[i], -1,
-                                           "horseEyeParts" + std::to_string(i + 1));
-    }
-    music.eyeBlink(horseEyeParts[2], 0.07f);
-
-    boyPupilRest = boyFaceParts[1]->position();
-    horsePupilRest = horseEyeParts[1]->position();
+    constexpr std::array<eng::Vec2, 3> eyeAt{eng::Vec2{73.5f, 449.1f}, {73.5f, 449.1f}, {76.5f, 450.5f}};
+    horseEyes.buildHorseEyes(music, horse, "Dressup/Horseeye/", "horseEyeParts", eyeAt);
 
     for (int i = 0; i < 4; ++i) {
         const Category& c = kCategories[i];
@@ -118,7 +105,7 @@ bool GamePlaySceneHorseDressUp::init() {
 void GamePlaySceneHorseDressUp::backgroundLife() {
     // The boy talks now and then; an idle expression sounds every 5 s.
     runAction(forever(seq({wait(3), call([this] {
-                               music.playAnimation(boyFaceParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                               music.playAnimation(boyFace.part(3), 4, "mainMenu/lips/", 2.0f, 1, false);
                            }),
                            wait(14)})));
     runAction(forever(seq({wait(5), call([this] {
@@ -161,8 +148,8 @@ void GamePlaySceneHorseDressUp::slideInCategories() {
 
 bool GamePlaySceneHorseDressUp::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 to = convertToNode(touch.location);
-    music.iMover(2.0f, horseEyeParts[1], horsePupilRest, to);
-    music.iMover(2.0f, boyFaceParts[1], boyPupilRest, to);
+    horseEyes.follow(music, to);
+    boyFace.follow(music, to);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "activities/ActivityScene.h"
+#include "app/WatchingFace.h"
 
 // Dress-up: four category buttons open a thumbnail panel that pages through twelve items three
 // at a time; a tapped thumbnail is put on the horse. No end of its own: home leads to the main menu.
@@ -33,11 +34,9 @@ public:
     eng::Sprite* backBackground = nullptr;
     eng::Sprite* background = nullptr;
     eng::Sprite* boy = nullptr;
-    std::array<eng::Sprite*, 4> boyFaceParts{};
+    WatchingFace boyFace;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 3> horseEyeParts{};
-    eng::Vec2 boyPupilRest{};
-    eng::Vec2 horsePupilRest{};
+    WatchingFace horseEyes;
     std::array<eng::Sprite*, 4> wornItems{};
     eng::MenuImageItem* homeButton = nullptr;
     std::array<eng::MenuImageItem*, 4> categoryButtons{};

@@ -35,7 +35,6 @@ std::shared_ptr<GamePlaySceneHorseRiding> GamePlaySceneHorseRiding::create(eng::
     auto layer = eng::Node::make<GamePlaySceneHorseRiding>();
     layer->zoomButtonStarts = {eng::Vec2{-200, 409}, {-200, 212.5f}};
     layer->horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
-    layer->boyPartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
     layer->toolSlotStarts = {eng::Vec2{-200, 517}, {-200, 387}, {-200, 258}, {-200, 126}};
     layer->beltToolStarts = {eng::Vec2{-200, 526}, {-200, 389}, {-200, 263}, {-200, 132}};
     layer->beltShadowPositions = {eng::Vec2{309.3f, 457.3f}, {514.5f, 251.5f}, {555, 287.5f}, {266, 469},
@@ -71,22 +70,9 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     horseDress = dress.get();
     addChild(dress, 1, "horseDress");
 
-    for (int n = 1; n <= 4; ++n) {
-        boyParts[at(n)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", n), boyPartPositions[at(n)], 1,
-                                      "boyParts" + std::to_string(n));
-    }
-    // Eye white and pupil sit behind the boy picture, which has the eye openings cut out.
-    boyParts[0]->setLocalZ(-2);
-    boyParts[1]->setLocalZ(-1);
-    music.eyeBlink(boyParts[2], 0.07f);
-
-    for (int n = 1; n <= 3; ++n) {
-        horseEyes[at(n)] = placeSprite(horse, numbered("HorseRideing/Horseeye/", n), horseEyePositions[at(n)], -1,
-                                       "horseEyes" + std::to_string(n));
-    }
-    music.eyeBlink(horseEyes[2], 0.07f);
-    pupilHome = horseEyes[1]->position();
-    boyPupilHome = boyParts[1]->position();
+    boyFace.buildBoyFace(music, boy, "boyParts");
+    horseEyes.buildHorseEyes(music, horse, "HorseRideing/Horseeye/", "horseEyes", horseEyePositions);
+    watchTheFinger({&horseEyes, &boyFace});
 
     auto zoom = eng::Sprite::create("HorseRideing/ZoomBelt/bg.png");
     zoom->setPosition(480, 320);
@@ -119,7 +105,7 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
 void GamePlaySceneHorseRiding::startIdleLoops() {
     // The boy talks every 19 s and an idle sound plays every 5 s, until a zoom button stops the layer.
     runAction(forever(seq({wait(5), call([this] {
-                               music.playAnimation(boyParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                               music.playAnimation(boyFace.part(3), 4, "mainMenu/lips/", 2.0f, 1, false);
                            }),
                            wait(14)})));
     runAction(forever(seq({wait(5), call([this] {
@@ -170,15 +156,9 @@ void GamePlaySceneHorseRiding::burst() { explosion->restart(); }
 
 void GamePlaySceneHorseRiding::pulse(eng::Node* node) { activityTools::offer(music, node); }
 
-// ---- touches: pupils and the finger burst in both phases, then the live steps ----
-
-void GamePlaySceneHorseRiding::lookAt(eng::Vec2 point) {
-    music.iMover(2.0f, horseEyes[1], pupilHome, point);
-    music.iMover(2.0f, boyParts[1], boyPupilHome, point);
-}
+// ---- touches: the live steps of both phases (the frame moves the pupils and the sparkle) ----
 
 bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
-    lookAt(point);
     for (int n = 1; n <= 4; ++n) {
         if (beltToolLive[at(n)] && activityTools::hits(beltTools[at(n)], point)) {
             grabPiece(n);
@@ -190,7 +170,6 @@ bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
 }
 
 void GamePlaySceneHorseRiding::sceneTouchMoved(eng::Vec2 point) {
-    lookAt(point);
     for (int n = 1; n <= 4; ++n) {
         if (beltToolDragging[at(n)]) dragPiece(n, point);
     }
@@ -198,8 +177,6 @@ void GamePlaySceneHorseRiding::sceneTouchMoved(eng::Vec2 point) {
 }
 
 void GamePlaySceneHorseRiding::sceneTouchEnded(eng::Vec2) {
-    horseEyes[1]->setPosition(pupilHome);
-    boyParts[1]->setPosition(boyPupilHome);
     for (int n = 1; n <= 4; ++n) {
         if (beltToolDragging[at(n)]) releasePiece(n);
     }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "activities/ActivityScene.h"
+#include "app/WatchingFace.h"
 
 namespace eng {
 class ProgressBar;
@@ -24,14 +25,11 @@ public:
     // ---- the whole scene and the dressing phase ----
     eng::Sprite* background = nullptr;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 3> horseEyes{};
+    WatchingFace horseEyes;
     std::array<eng::Vec2, 3> horseEyePositions{};
     eng::Sprite* horseDress = nullptr;
     eng::Sprite* boy = nullptr;
-    std::array<eng::Sprite*, 4> boyParts{};
-    std::array<eng::Vec2, 4> boyPartPositions{};
-    eng::Vec2 pupilHome{};
-    eng::Vec2 boyPupilHome{};
+    WatchingFace boyFace;
     std::array<eng::MenuImageItem*, 2> zoomButtons{};
     std::array<eng::Vec2, 2> zoomButtonStarts{};
     eng::Sprite* zoomBackground = nullptr;
@@ -73,7 +71,6 @@ protected:
 private:
     void burst();
     void pulse(eng::Node* node);
-    void lookAt(eng::Vec2 at);
     void startIdleLoops();
 
     // dressing

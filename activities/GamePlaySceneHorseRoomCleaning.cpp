@@ -36,7 +36,6 @@ std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() {
 
 std::shared_ptr<GamePlaySceneHorseRoomCleaning> GamePlaySceneHorseRoomCleaning::create(eng::PhysicsWorld* world) {
     auto layer = eng::Node::make<GamePlaySceneHorseRoomCleaning>();
-    layer->boyFacePartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
     layer->horseEyePartPositions = {eng::Vec2{66, 416}, {65.5f, 415}, {71, 418}};
     layer->binPositions = {eng::Vec2{209.3f, 134.7f}, {787, 222}, {750, 64}, {108, 84}, {108, 84}};
     layer->dustHeapPositions = {eng::Vec2{564, 150}, {414, 151}, {493, 111}, {588, 99}, {420, 87}};
@@ -65,21 +64,9 @@ void GamePlaySceneHorseRoomCleaning::buildCharacters() {
     // The stable front stands before the boy and the horse, who look out of its opening.
     background = placeSprite(this, "HorseRoomCleaup/bg.png", {480, 320}, 0, "background");
 
-    const int faceZ[4] = {-2, -1, 1, 1};
-    for (int i = 1; i <= 4; ++i) {
-        boyFaceParts[slot(i)] = placeSprite(boy, numbered("HorseRoomCleaup/boy/", i), boyFacePartPositions[slot(i)],
-                                            faceZ[i - 1], "boyFaceParts" + std::to_string(i));
-    }
-    music.eyeBlink(boyFaceParts[2], 0.07f);
-
-    for (int i = 1; i <= 3; ++i) {
-        horseEyeParts[slot(i)] = placeSprite(horse, numbered("HorseRoomCleaup/Horseeye/", i),
-                                             horseEyePartPositions[slot(i)], -1, "horseEyeParts" + std::to_string(i));
-    }
-    music.eyeBlink(horseEyeParts[2], 0.07f);
-
-    boyPupilRest = boyFaceParts[1]->position();
-    horsePupilRest = horseEyeParts[1]->position();
+    boyFace.buildBoyFace(music, boy, "boyFaceParts");
+    horseEyes.buildHorseEyes(music, horse, "HorseRoomCleaup/Horseeye/", "horseEyeParts", horseEyePartPositions);
+    watchTheFinger({&horseEyes, &boyFace});
 }
 
 void GamePlaySceneHorseRoomCleaning::buildRoom() {
@@ -135,21 +122,6 @@ void GamePlaySceneHorseRoomCleaning::onEnterTransitionFinished() {
 
 // ---- touches ----
 
-void GamePlaySceneHorseRoomCleaning::watchFinger(eng::Vec2 at) {
-    music.iMover(2.0f, horseEyeParts[1], horsePupilRest, at);
-    music.iMover(2.0f, boyFaceParts[1], boyPupilRest, at);
-}
-
-bool GamePlaySceneHorseRoomCleaning::onTouchBegan(const eng::Touch& touch) {
-    watchFinger(convertToNode(touch.location));
-    return ActivityScene::onTouchBegan(touch);
-}
-
-void GamePlaySceneHorseRoomCleaning::onTouchMoved(const eng::Touch& touch) {
-    watchFinger(convertToNode(touch.location));
-    ActivityScene::onTouchMoved(touch);
-}
-
 std::array<GamePlaySceneHorseRoomCleaning::DragTool, 3> GamePlaySceneHorseRoomCleaning::dragTools() {
     return {DragTool{2, mopLive, mopping, mopMoveCount, {1, 2}, {&dirtClean1, &dirtClean2},
                      "sounds/removewater.mp3", {462, 243}},
@@ -183,8 +155,6 @@ void GamePlaySceneHorseRoomCleaning::sceneTouchMoved(eng::Vec2 at) {
 }
 
 void GamePlaySceneHorseRoomCleaning::sceneTouchEnded(eng::Vec2) {
-    boyFaceParts[1]->setPosition(boyPupilRest);
-    horseEyeParts[1]->setPosition(horsePupilRest);
     for (auto& t : dragTools()) {
         if (t.dragging) release(t);
     }
@@ -192,7 +162,7 @@ void GamePlaySceneHorseRoomCleaning::sceneTouchEnded(eng::Vec2) {
 
 // ---- the boy ----
 
-void GamePlaySceneHorseRoomCleaning::smile(bool on) { boyFaceParts[3]->setPicture(on ? kSmilingLips : kLips); }
+void GamePlaySceneHorseRoomCleaning::smile(bool on) { boyFace.part(3)->setPicture(on ? kSmilingLips : kLips); }
 
 // ---- sweeping: tool 1, five taps ----
 

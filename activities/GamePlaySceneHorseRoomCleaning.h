@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "activities/ActivityScene.h"
+#include "app/WatchingFace.h"
 
 // Stable cleaning: a boy and the horse watch the child sweep five dust heaps into the bin with
 // tool 1 (five taps), then wipe the water marks, the cobwebs and the floor dirt with the dragged
@@ -16,17 +17,13 @@ public:
     void onEnterTransitionFinished() override;
 
     // The pupils follow the finger before the frame's sparkle and the scene's steps.
-    bool onTouchBegan(const eng::Touch& touch) override;
-    void onTouchMoved(const eng::Touch& touch) override;
 
     eng::Sprite* backBackground = nullptr;
     eng::Sprite* background = nullptr;
     eng::Sprite* boy = nullptr;
-    std::array<eng::Sprite*, 4> boyFaceParts{};
+    WatchingFace boyFace;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 3> horseEyeParts{};
-    eng::Vec2 boyPupilRest{};
-    eng::Vec2 horsePupilRest{};
+    WatchingFace horseEyes;
     eng::Sprite* tap = nullptr;
     eng::Sprite* tapWater = nullptr;
     std::array<eng::Sprite*, 5> bins{};
@@ -35,7 +32,6 @@ public:
     std::array<eng::Sprite*, 4> cleaningTools{};
 
     // Point tables, filled by create before init runs.
-    std::array<eng::Vec2, 4> boyFacePartPositions{};
     std::array<eng::Vec2, 3> horseEyePartPositions{};
     std::array<eng::Vec2, 5> binPositions{};
     std::array<eng::Vec2, 5> dustHeapPositions{};
@@ -71,7 +67,6 @@ private:
     void buildCharacters();
     void buildRoom();
     void expressionSounds();
-    void watchFinger(eng::Vec2 at);
     void smile(bool on);
     void sweep(int k);
     void grab(DragTool& t);

@@ -73,12 +73,8 @@ bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
 
 void GamePlaySceneHorseTreatment::makeHorse() {
     horse = placeSprite(this, "HorseTreatment/Horse.png", {519, 290.5f}, 1, "horse");
-    for (int i = 0; i < 3; ++i) {
-        horseEyes[idx(i)] = placeSprite(horse, numbered("HorseRideing/Horseeye/", i + 1), horseEyePositions[idx(i)], -1,
-                                        "horseEyes" + std::to_string(i + 1));
-    }
-    music.eyeBlink(horseEyes[2], 0.07f);
-    pupilHome = horseEyes[1]->position();
+    horseEyes.buildHorseEyes(music, horse, "HorseRideing/Horseeye/", "horseEyes", horseEyePositions);
+    watchTheFinger({&horseEyes});
 }
 
 void GamePlaySceneHorseTreatment::makeTools() {
@@ -119,16 +115,6 @@ void GamePlaySceneHorseTreatment::makeXray() {
 }
 
 // ---- touches ----
-
-bool GamePlaySceneHorseTreatment::onTouchBegan(const eng::Touch& touch) {
-    music.iMover(2.0f, horseEyes[1], pupilHome, convertToNode(touch.location));
-    return ActivityScene::onTouchBegan(touch);
-}
-
-void GamePlaySceneHorseTreatment::onTouchMoved(const eng::Touch& touch) {
-    music.iMover(2.0f, horseEyes[1], pupilHome, convertToNode(touch.location));
-    ActivityScene::onTouchMoved(touch);
-}
 
 bool GamePlaySceneHorseTreatment::sceneTouchBegan(eng::Vec2 at) {
     if (xrayReady && hits(toolButtons[0], at)) {
@@ -183,7 +169,6 @@ void GamePlaySceneHorseTreatment::sceneTouchMoved(eng::Vec2 at) {
 }
 
 void GamePlaySceneHorseTreatment::sceneTouchEnded(eng::Vec2) {
-    horseEyes[1]->setPosition(pupilHome);
     if (draggingInjection) releaseSyringe();
     if (draggingGlass) releaseGlass();
 }

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "activities/ActivityScene.h"
+#include "app/WatchingFace.h"
 #include "activities/ActivityTools.h"
 
 namespace eng {
@@ -19,15 +20,12 @@ public:
     bool init(eng::PhysicsWorld* world);
 
     // The pupil looks at the finger before the frame's sparkle and the tool steps.
-    bool onTouchBegan(const eng::Touch& touch) override;
-    void onTouchMoved(const eng::Touch& touch) override;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* wall = nullptr;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 3> horseEyes{};
+    WatchingFace horseEyes;
     std::array<eng::Vec2, 3> horseEyePositions{};
-    eng::Vec2 pupilHome{};
     // x-ray, stethoscope, syringe (dragged itself), bandage
     std::array<eng::Sprite*, 4> toolButtons{};
     std::array<eng::Vec2, 4> toolStartPositions{};

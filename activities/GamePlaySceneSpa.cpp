@@ -38,7 +38,6 @@ eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
 GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(activityNamed("GamePlaySceneSpa")) {
-    boyPartPositions = {eng::Vec2{344, 696}, {340, 694.5f}, {342.5f, 701}, {342.5f, 648.1f}};
     horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
     layerPositions = {eng::Vec2{516, 212.5f}, {483, 263}, {486, 240}};
     leafPositions = {eng::Vec2{595, 346}, {533, 330}, {509, 282}, {578, 284}};
@@ -70,28 +69,15 @@ bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
     background = placeSprite(this, "Spa/bg.png", {480, 320}, -3, "background");
 
     horse = placeSprite(this, "Spa/Horse.png", {546, 289}, -2, "horse");
-    for (int i = 0; i < 3; ++i) {
-        auto eye = eng::Sprite::create(numbered("Spa/Horseeye/", i + 1));
-        eye->setPosition(horseEyePositions[static_cast<std::size_t>(i)]);
-        horseEyes[static_cast<std::size_t>(i)] = eye.get();
-        horse->addChild(eye, -1, "horseEyes" + std::to_string(i + 1));
-    }
-    music.eyeBlink(horseEyes[2], 0.07f);
+    horseEyes.buildHorseEyes(music, horse, "Spa/Horseeye/", "horseEyes", horseEyePositions);
 
     auto boySprite = eng::Sprite::create("Spa/boy.png");
     boySprite->setPosition(826, 257.5f);
     boySprite->setScale(0.6003f);
     boy = boySprite.get();
     addChild(boySprite, -1, "boy");
-    for (int i = 0; i < 4; ++i) {
-        auto part = eng::Sprite::create(numbered("HorseRoomCleaup/boy/", i + 1));
-        part->setPosition(boyPartPositions[static_cast<std::size_t>(i)]);
-        boyParts[static_cast<std::size_t>(i)] = part.get();
-        boy->addChild(part, 1, "boyParts" + std::to_string(i + 1));
-    }
-    boyParts[0]->setLocalZ(-2);
-    boyParts[1]->setLocalZ(-1);
-    music.eyeBlink(boyParts[2], 0.07f);
+    boyFace.buildBoyFace(music, boy, "boyParts");
+    watchTheFinger({&horseEyes, &boyFace});
 
     const char* layerNames[3] = {"dirtLayer", "foamLayer", "wetLayer"};
     eng::Sprite** layers[3] = {&dirtLayer, &foamLayer, &wetLayer};
@@ -136,8 +122,6 @@ bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
         addChild(drop, 9, "shampooDrops" + std::to_string(i + 1));
     }
 
-    pupilHome = horseEyes[1]->position();
-    boyPupilHome = boyParts[1]->position();
 
     boyTalks();
     trayIntro();
@@ -162,7 +146,7 @@ bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
 void GamePlaySceneSpa::boyTalks() {
     // The mouth shows its three pictures for 2 s each, once every 19 s.
     runAction(forever(seq({wait(5), call([this] {
-                               music.playAnimation(boyParts[3], 4, "mainMenu/lips/", 2.0f, 1, false);
+                               music.playAnimation(boyFace.part(3), 4, "mainMenu/lips/", 2.0f, 1, false);
                            }),
                            wait(14)})));
 }
@@ -197,17 +181,7 @@ void GamePlaySceneSpa::takeTool(int k) {
     dragging(k) = true;
 }
 
-void GamePlaySceneSpa::lookAt(eng::Vec2 at) {
-    music.iMover(2.0f, horseEyes[1], pupilHome, at);
-    music.iMover(2.0f, boyParts[1], boyPupilHome, at);
-}
-
 // ---- touches ----
-
-bool GamePlaySceneSpa::onTouchBegan(const eng::Touch& touch) {
-    lookAt(convertToNode(touch.location));
-    return ActivityScene::onTouchBegan(touch);
-}
 
 bool GamePlaySceneSpa::sceneTouchBegan(eng::Vec2 at) {
     if (canTake(1, at)) {
@@ -253,7 +227,6 @@ bool GamePlaySceneSpa::sceneTouchBegan(eng::Vec2 at) {
 }
 
 void GamePlaySceneSpa::sceneTouchMoved(eng::Vec2 at) {
-    lookAt(at);
     if (draggingPlucker) {
         button(1)->setPosition(at);
         pluck();
@@ -277,8 +250,6 @@ void GamePlaySceneSpa::sceneTouchMoved(eng::Vec2 at) {
 }
 
 void GamePlaySceneSpa::sceneTouchEnded(eng::Vec2) {
-    horseEyes[1]->setPosition(pupilHome);
-    boyParts[1]->setPosition(boyPupilHome);
     // Whatever is still held goes back unfinished; the work done so far stays.
     if (draggingPlucker) putBack(1);
     if (draggingBrush) putBack(2);

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "activities/ActivityScene.h"
+#include "app/WatchingFace.h"
 #include "activities/ActivityTools.h"
 
 // Spa grooming: seven tools drop into a tray and become ready one after the other. The plucker
@@ -16,16 +17,13 @@ public:
     bool init(eng::PhysicsWorld* world);
 
     // The pupils look at the finger before the sparkle and the tools.
-    bool onTouchBegan(const eng::Touch& touch) override;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* boy = nullptr;
-    std::array<eng::Sprite*, 4> boyParts{};
-    std::array<eng::Vec2, 4> boyPartPositions{};
+    WatchingFace boyFace;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 3> horseEyes{};
+    WatchingFace horseEyes;
     std::array<eng::Vec2, 3> horseEyePositions{};
-    eng::Vec2 pupilHome, boyPupilHome;
     eng::Sprite* dirtLayer = nullptr;
     eng::Sprite* foamLayer = nullptr;
     eng::Sprite* wetLayer = nullptr;
@@ -60,7 +58,6 @@ private:
     bool& ready(int k) { return toolReady[static_cast<std::size_t>(k - 1)]; }
     bool& dragging(int k);
 
-    void lookAt(eng::Vec2 at);
     void boyTalks();
     void trayIntro();
     void idleSounds();

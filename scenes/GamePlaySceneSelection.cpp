@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/Activities.h"
+#include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
@@ -39,7 +40,7 @@ std::shared_ptr<GamePlaySceneSelection> GamePlaySceneSelection::create(eng::Phys
 
 void GamePlaySceneSelection::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
-    sceneListeners::edgeBox(this, world, engine().scenes.visibleSize());
+    sceneFrame::addEdgeBox(this, world);
 }
 
 bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
@@ -49,9 +50,9 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     setPhyWorld(physics);
 
     // 3: contact, acceleration and touch listeners.
-    sceneListeners::contacts(this);
-    sceneListeners::acceleration(this);
-    sceneListeners::touches(this);
+    sceneListeners::contactListener(this);
+    sceneListeners::accelerationListener(this);
+    sceneListeners::touchListener(this);
 
     // 4-5: the exit prompt; the boards will take the first choice.
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
@@ -88,11 +89,7 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
                    call([this] { openBoards(); })}));
 
     // 12-13: the sparkle under the finger, and the buttons.
-    auto sparkle = eng::ParticleSystem::create("particles/tinyExp.plist");
-    sparkle->setPosition(480, 320);
-    sparkle->stop();
-    tinyExplosion = sparkle.get();
-    addChild(sparkle, 6, "tinyExplosion");
+    tinyExplosion = sceneFrame::addTouchSparkle(this);
     loadMenuItemImage();
     return true;
 }
@@ -139,8 +136,7 @@ void GamePlaySceneSelection::chooseBoard(int board, eng::Button* button) {
     const SceneFactory target = activities()[static_cast<std::size_t>(selectedBoard)].createScene;
     runAction(seq({wait(1.5), call([this, target] {
                        music.stopAllEffect();
-                       engine().input->removeAllListeners();
-                       music.runWithInterScene(target());
+                       sceneFrame::leaveFor(music, target);
                    })}));
 }
 
@@ -159,22 +155,19 @@ void GamePlaySceneSelection::loadMenuItemImage() {
 }
 
 void GamePlaySceneSelection::eventHandler(eng::MenuItem* sender) {
-    stopAllActions();
-    music.stopAllEffect();
-    music.playEffect("sounds/selection.mp3", false);
+    sceneFrame::pressToLeave(this, music);
     if (sender != homeButton) return;
     homeButton->setEnabled(false);
-    engine().input->removeAllListeners();
-    music.runWithInterScene(MainMenu::createScene());
+    sceneFrame::leaveFor(music, &MainMenu::createScene);
 }
 
 bool GamePlaySceneSelection::onTouchBegan(const eng::Touch& touch) {
-    const eng::Vec2 at = convertToNode(touch.location);
-    tinyExplosion->setPosition(at);
-    tinyExplosion->restart();
+    sceneFrame::sparkleDown(tinyExplosion, convertToNode(touch.location));
     return true;
 }
 
-void GamePlaySceneSelection::onTouchMoved(const eng::Touch& touch) { tinyExplosion->setPosition(convertToNode(touch.location)); }
+void GamePlaySceneSelection::onTouchMoved(const eng::Touch& touch) {
+    sceneFrame::sparkleMove(tinyExplosion, convertToNode(touch.location));
+}
 
-void GamePlaySceneSelection::onTouchEnded(const eng::Touch&) { tinyExplosion->stop(); }
+void GamePlaySceneSelection::onTouchEnded(const eng::Touch&) { sceneFrame::sparkleUp(tinyExplosion); }

@@ -4,6 +4,7 @@
 
 #include "app/Placing.h"
 #include "app/Root.h"
+#include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
@@ -36,7 +37,6 @@ std::shared_ptr<MainMenu> MainMenu::create(eng::PhysicsWorld* physics) {
     auto layer = eng::Node::make<MainMenu>();
     layer->setName("MainMenu");
     layer->world = physics;
-    layer->boyPartPositions = {eng::Vec2{344, 696}, eng::Vec2{340, 694.5f}, eng::Vec2{342.5f, 701}, eng::Vec2{342.5f, 648.1f}};
     layer->horseEyePositions = {eng::Vec2{66, 416}, eng::Vec2{65.5f, 415}, eng::Vec2{71, 418}};
     if (!layer->init()) return nullptr;
     return layer;
@@ -46,11 +46,11 @@ bool MainMenu::init() {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
 
-    sceneListeners::touches(this);
+    sceneListeners::touchListener(this);
     // A static box around the screen, 200 units taller than it.
     const eng::Size visible = engine().scenes.visibleSize();
-    edgeBox = sceneListeners::edgeBox(this, world, {visible.width, visible.height + 200});
-    sceneListeners::acceleration(this);
+    edgeBox = sceneFrame::addEdgeBox(this, world, {visible.width, visible.height + 200});
+    sceneListeners::accelerationListener(this);
 
     loadMenuItemImage();
     return true;
@@ -90,29 +90,12 @@ void MainMenu::onEnter() {
     boy = placeSprite(this, "HorseRoomCleaup/boy.png", {754, 133}, 2, "boy");
     horse = placeSprite(this, "HorseRoomCleaup/Horse.png", {709.5f, 286}, 1, "horse");
 
-    for (int i = 0; i < 4; ++i) {
-        auto part = eng::Sprite::create("HorseRoomCleaup/boy/" + std::to_string(i + 1) + ".png");
-        part->setPosition(boyPartPositions[static_cast<std::size_t>(i)]);
-        boyParts[static_cast<std::size_t>(i)] = part.get();
-        boy->addChild(part, 1, "boyParts" + std::to_string(i + 1));
-    }
-    boyParts[0]->setLocalZ(-2);
-    boyParts[1]->setLocalZ(-1);
-    music.eyeBlink(boyParts[2], 0.07f);
+    boyFace.buildBoyFace(music, boy, "boyParts");
 
     runAction(std::make_shared<eng::RepeatForever>(sequence(
-        {wait(2), call([this] { music.playAnimation(boyParts[3], 4, "mainMenu/lips/", 2.0f, 1, false); }), wait(12)})));
+        {wait(2), call([this] { music.playAnimation(boyFace.part(3), 4, "mainMenu/lips/", 2.0f, 1, false); }), wait(12)})));
 
-    for (int i = 0; i < 3; ++i) {
-        auto eye = eng::Sprite::create("HorseRoomCleaup/Horseeye/" + std::to_string(i + 1) + ".png");
-        eye->setPosition(horseEyePositions[static_cast<std::size_t>(i)]);
-        horseEyes[static_cast<std::size_t>(i)] = eye.get();
-        horse->addChild(eye, -1, "horseEyes" + std::to_string(i + 1));
-    }
-    music.eyeBlink(horseEyes[2], 0.07f);
-
-    pupilHome = horseEyes[1]->position();
-    boyPupilHome = boyParts[1]->position();
+    horseEyes.buildHorseEyes(music, horse, "HorseRoomCleaup/Horseeye/", "horseEyes", horseEyePositions);
 
     auto starSystem = eng::ParticleSystem::create("particles/stars.plist");
     starSystem->setPosition(225, 502);
@@ -135,8 +118,8 @@ void MainMenu::onEnterTransitionFinished() {
 
 void MainMenu::followFinger(const eng::Touch& touch) {
     const eng::Vec2 at = convertToNode(touch.location);
-    music.iMover(2.0f, horseEyes[1], pupilHome, at);
-    music.iMover(2.0f, boyParts[1], boyPupilHome, at);
+    horseEyes.follow(music, at);
+    boyFace.follow(music, at);
 }
 
 bool MainMenu::onTouchBegan(const eng::Touch& touch) {
@@ -147,21 +130,19 @@ bool MainMenu::onTouchBegan(const eng::Touch& touch) {
 void MainMenu::onTouchMoved(const eng::Touch& touch) { followFinger(touch); }
 
 void MainMenu::onTouchEnded(const eng::Touch&) {
-    horseEyes[1]->setPosition(pupilHome);
-    boyParts[1]->setPosition(boyPupilHome);
+    horseEyes.rest();
+    boyFace.rest();
 }
 
 void MainMenu::eventHandler(eng::MenuItem* sender) {
-    stopAllActions();
-    music.stopAllEffect();
-    music.playEffect("sounds/selection.mp3", false);
+    sceneFrame::pressToLeave(this, music);
     if (sender != playButton) return;
     playButton->stopAllActions();
     engine().input->removeAllListeners();
     playButton->runAction(sequence({std::make_shared<eng::RotateBy>(0.5, 90.0f), call([this] {
                                         stopAllActions();
                                         unscheduleAll();
-                                        music.runScene(GamePlaySceneSelection::createScene());
+                                        sceneFrame::leaveFor(music, &GamePlaySceneSelection::createScene);
                                     })}));
     playButton->setEnabled(false);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Music.h"
+#include "app/WatchingFace.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 
@@ -40,12 +41,9 @@ public:
     eng::Sprite* title = nullptr;
     eng::Sprite* boy = nullptr;
     eng::Sprite* horse = nullptr;
-    std::array<eng::Sprite*, 4> boyParts{};
-    std::array<eng::Vec2, 4> boyPartPositions{};
-    std::array<eng::Sprite*, 3> horseEyes{};
+    WatchingFace boyFace;
+    WatchingFace horseEyes;
     std::array<eng::Vec2, 3> horseEyePositions{};
-    eng::Vec2 pupilHome;
-    eng::Vec2 boyPupilHome;
     eng::ParticleSystem* stars = nullptr;
     eng::MenuImageItem* playButton = nullptr;
     eng::Node* edgeBox = nullptr;

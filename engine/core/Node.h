@@ -79,7 +79,7 @@ public:
     virtual void setContentSize(Size s);
     [[nodiscard]] float scaleX() const { return scaleX_; }
     [[nodiscard]] float scaleY() const { return scaleY_; }
-    // The uniform scale (x), as the Parts read it.
+    // The uniform scale: the x scale, which a uniform setScale sets alike on both axes.
     [[nodiscard]] float scale() const { return scaleX_; }
     void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy);

@@ -147,8 +147,12 @@ TEST(ActivityTable, RowsFollowThePlayOrderWithOneBoardEach) {
         EXPECT_STREQ(all[i].name, kCases[i].layer);
         EXPECT_EQ(all[i].createScene, kCases[i].make) << all[i].name;
         EXPECT_EQ(std::string(all[i].board), "Button" + std::to_string(i + 1));
-        if (i > 0) EXPECT_EQ(sceneBefore(all[i]), all[i - 1].createScene) << all[i].name;
-        if (i + 1 < all.size()) EXPECT_EQ(sceneAfter(all[i]), all[i + 1].createScene) << all[i].name;
+        if (i > 0) {
+            EXPECT_EQ(sceneBefore(all[i]), all[i - 1].createScene) << all[i].name;
+        }
+        if (i + 1 < all.size()) {
+            EXPECT_EQ(sceneAfter(all[i]), all[i + 1].createScene) << all[i].name;
+        }
     }
     EXPECT_EQ(sceneBefore(all.front()), &GamePlaySceneSelection::createScene);
     EXPECT_EQ(sceneAfter(all.back()), &MainMenu::createScene);

@@ -97,7 +97,7 @@ TEST_F(SpaParticles, TrimmerSprayRunsWhileTheScissorsTrim) {
 }
 
 TEST_F(SpaParticles, IdleExpressionEveryFiveSecondsAndTheBoyTalksEveryNineteen) {
-    auto mouth = [this] { return spa->boyParts[3]->pictureName(); };
+    auto mouth = [this] { return spa->boyFace.part(3)->pictureName(); };
     run(4.9);
     EXPECT_EQ(played("sounds/expressionSound/"), 0);
     EXPECT_EQ(mouth(), "HorseRoomCleaup/boy/4.png");
