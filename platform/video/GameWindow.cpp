@@ -1,6 +1,12 @@
 #include "platform/video/GameWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <malloc.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -11,6 +17,28 @@ namespace plat {
 namespace {
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
+}
+
+// Keeps every library loaded so far in memory for the rest of the process, so that what the GL
+// drivers leave allocated at exit is still reported under their library's name.
+void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name && info->dlpi_name[0]) static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// Shuts the video system down once, when the process exits. Closing the display makes the GL
+// driver join its worker threads: threads still running at exit race the leak check, which
+// stops every thread to scan their stacks and now and then crashes doing so.
+void stopVideo() {
+    keepLoadedLibraries();
+    SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The video system and the GL library are started once and kept for the life of the process:
@@ -29,6 +57,7 @@ bool startVideo(std::string* error) {
         return false;
     }
     up = true;
+    std::atexit(stopVideo);
     return true;
 }
 }  // namespace

@@ -20,6 +20,20 @@ using services_test::TraceRecorder;
 
 namespace {
 
+// Binds a new TCP socket to 127.0.0.1 and a port the system picks; the port is 0 on failure.
+int boundLoopbackSocket(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    return fd;
+}
+
 // A tiny HTTP server on 127.0.0.1 and an ephemeral port, serving:
 //   /ok       200 with "hello horse"
 //   /missing  404 with "nope"
@@ -28,17 +42,11 @@ namespace {
 class TestServer {
 public:
     TestServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        const int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 16) != 0) return;
-        socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        listen_ = boundLoopbackSocket(port_);
+        if (port_ == 0 || ::listen(listen_, 16) != 0) {
+            port_ = 0;
+            return;
+        }
         thread_ = std::thread([this] { serve(); });
     }
     ~TestServer() {
@@ -68,8 +76,14 @@ private:
                 if (n <= 0) break;
                 req.append(buf, static_cast<std::size_t>(n));
             }
+            // A client that gave up before its request line (a transfer aborted at once) is no request.
+            const std::size_t pathEnd = req.find(' ', 4);
+            if (req.rfind("GET ", 0) != 0 || pathEnd == std::string::npos) {
+                ::close(fd);
+                continue;
+            }
             ++requests_;
-            const std::string path = req.substr(4, req.find(' ', 4) - 4);
+            const std::string path = req.substr(4, pathEnd - 4);
             if (path == "/hang") {
                 hanging_.push_back(fd);
                 continue;
@@ -199,13 +213,24 @@ TEST_F(HttpFixture, ServerThatNeverAnswersTimesOut) {
     EXPECT_FALSE(got->error.empty());
 }
 
+// A port that refuses connections: bound, so no other process can take it meanwhile, but not listening.
+class RefusingPort {
+public:
+    RefusingPort() { fd_ = boundLoopbackSocket(port_); }
+    ~RefusingPort() { ::close(fd_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    [[nodiscard]] int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 TEST_F(HttpFixture, ClosedPortFails) {
-    int port = 0;
-    {
-        TestServer gone;
-        const std::string u = gone.url("");
-        port = std::stoi(u.substr(u.rfind(':') + 1));
-    }
+    const RefusingPort closed;
+    const int port = closed.port();
+    ASSERT_NE(port, 0);
     CurlHttp http(queue, &trace);
     std::optional<eng::HttpResponse> got;
     http.send({"http://127.0.0.1:" + std::to_string(port) + "/ok", "closed", 2},
