@@ -22,6 +22,7 @@
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopHost.h"
 #include "platform/services/FileSettings.h"
+#include "platform/services/LocaleLanguage.h"
 #include "platform/services/LogOptions.h"
 #include "platform/services/MixerAudio.h"
 #include "platform/video/WindowOptions.h"
@@ -44,6 +45,7 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string dataDir;
     std::string assets;
+    std::string lang;
     plat::WindowOptions window;
 };
 
@@ -58,6 +60,8 @@ void printHelp() {
         "  --data-dir DIR        where the settings are kept (default: $HORSECARE_DATA_DIR,\n"
         "                        else $XDG_DATA_HOME/horsecare or ~/.local/share/horsecare)\n"
         "  --assets DIR          the asset pack (default: $HORSECARE_ASSETS, else the built pack)\n"
+        "  --lang CODE           speak and letter in this language (de, fr, pt_BR...; default:\n"
+        "                        from $LANGUAGE, $LC_ALL, $LC_MESSAGES, $LANG; else English)\n"
         "  --mute, --nosound     start with the audio device closed\n"
         "  --verbose             show debug log lines\n"
         "%s"
@@ -105,6 +109,8 @@ Options parse(int argc, char** argv) {
             o.dataDir = value(i, a);
         } else if (a == "--assets") {
             o.assets = value(i, a);
+        } else if (a == "--lang") {
+            o.lang = value(i, a);
         } else if (a == "--seed") {
             const std::string v = value(i, a);
             char* end = nullptr;
@@ -130,6 +136,15 @@ std::filesystem::path assetRoot(const Options& o) {
     if (!o.assets.empty()) return o.assets;
     if (const char* env = std::getenv("HORSECARE_ASSETS"); env && *env) return env;
     return HORSECARE_PACK_DIR;
+}
+
+// The language of the lines and lettering: --lang, else the desktop's; English when the pack
+// has neither.
+void chooseLanguage(const Options& o, eng::Engine& engine) {
+    const auto choice = plat::chooseLanguage(o.lang, plat::localeLanguages(std::getenv),
+                                             [&engine](const std::string& code) { return engine.files.hasLanguage(code); });
+    if (!choice.missing.empty()) engine.log.warning("language " + choice.missing + " is not in the pack; playing in English");
+    engine.files.setLanguage(choice.code == "en" ? std::string() : choice.code);
 }
 
 // Game queries of the script driver: stored settings and the music.
@@ -251,6 +266,8 @@ int main(int argc, char** argv) {
             }
         }
 
+        // After the trace is set up, so that a fallback's log line is in it.
+        chooseLanguage(options, engine);
         GameApplication* app = GameApplication::startHook();
         const GlContextRequest gl = app->glContextRequest();
         if (!options.headless) {

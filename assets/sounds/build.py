@@ -2,7 +2,8 @@
 """Builds every sound and the music of the asset pack.
 
 Called as `build.py --out PACK --cache CACHE`. Each output is either synthesised by a recipe
-of recipes.py or spoken by espeak-ng and softened with sox; both are encoded with lame.
+of recipes.py or a line of the language tables (assets/lines/) spoken by the language's voice
+(voices.py) and softened with sox; both are encoded with lame.
 An output is cached under a hash of everything that shapes it (its table entry, the
 recipe and synthesis code, the tool versions), so only changed sounds are rebuilt.
 
@@ -29,13 +30,19 @@ import numpy as np  # noqa: E402
 
 import recipes  # noqa: E402
 import synth  # noqa: E402
+import voices  # noqa: E402
 
-VOICE = ["-v", "en-us+f3", "-p", "62", "-s", "145"]
-# Slight low-pass, a small room and a normalised peak: a softer, friendlier voice.
-VOICE_SOFTEN = ["highpass", "100", "lowpass", "6500", "pad", "0.02", "0.3", "reverb", "18", "50", "25", "norm", "-3"]
+sys.path.insert(0, str(HERE.parent / "lines"))
+import lines  # noqa: E402
+
+# Spoken lines are levelled by loudness, not by peak, so that every voice and language sounds
+# equally loud: the RMS of the voiced part (louder than 40 dB below the peak), capped by a peak.
+SPEECH_RMS_DB = -19.0
+SPEECH_PEAK_DB = -1.0
 LAME = ["--quiet", "-V", "4", "--resample", "44.1"]
 
-# path -> entry. "synth": recipe name and its arguments; "say": the sentence.
+# path -> entry. "synth": recipe name and its arguments. The spoken lines are added from the
+# language tables by spoken_entries().
 # "loop": the game plays it looping, so it must repeat sample exactly; "peak": dBFS.
 SOUNDS = {
     # Buttons, building, the star.
@@ -82,54 +89,28 @@ SOUNDS = {
     # Idle sounds of the boy and the horse.
     "sounds/expressionSound/0.mp3": {"synth": "giggle"},
     "sounds/expressionSound/1.mp3": {"synth": "whinny"},
-    "sounds/expressionSound/2.mp3": {"say": "Yay!"},
     "sounds/expressionSound/3.mp3": {"synth": "nicker"},
     "sounds/expressionSound/4.mp3": {"synth": "giggle", "args": {"f0": 480.0, "syllables": 4}},
-    "sounds/expressionSound/5.mp3": {"say": "Wow!"},
     "sounds/HorseExpression/0.mp3": {"synth": "whinny", "args": {"top": 980.0}},
     "sounds/HorseExpression/1.mp3": {"synth": "snort"},
-    # Spoken start, prompt, praise and end lines.
-    "sounds/hurtMakingstart.mp3": {"say": "Let's build a little hut for the horse!"},
-    "sounds/hurtmakingat-last.mp3": {"say": "Wow! What a lovely hut!"},
-    "sounds/hammerstr.mp3": {"say": "Now take the hammer!"},
-    "sounds/nailsstr.mp3": {"say": "Now take the nails!"},
-    "sounds/roomcleaningstart.mp3": {"say": "The stable is messy. Let's clean it up!"},
-    "sounds/water-clean.mp3": {"say": "Now mop up the water!"},
-    "sounds/floor-dustst.mp3": {"say": "Now scrub the floor!"},
-    "sounds/roomcleanat-last.mp3": {"say": "All clean! Well done!"},
-    "sounds/roomexpressions.mp3": {"say": "Yay! The stable is sparkling clean!"},
-    "sounds/ridingstr.mp3": {"say": "Let's get the horse ready for a ride!"},
-    "sounds/put-steel.mp3": {"say": "Now put on the horseshoe!"},
-    "sounds/ridingat-last.mp3": {"say": "Great job! The horse is ready to ride!"},
-    "sounds/eatingstart.mp3": {"say": "The horse is hungry. Let's feed it!"},
-    "sounds/grassstr.mp3": {"say": "Tap the basket to give the horse some hay!"},
-    "sounds/waterwellstr.mp3": {"say": "Now give the horse some water!"},
-    "sounds/spastart.mp3": {"say": "Spa time! Let's make the horse pretty!"},
-    "sounds/leavesstr.mp3": {"say": "Pick the leaves out of the horse's hair!"},
-    "sounds/brushrubing.mp3": {"say": "Now brush the horse!"},
-    "sounds/shampostr.mp3": {"say": "Tap the shampoo!"},
-    "sounds/rubbingstr.mp3": {"say": "Now rub on the soap!"},
-    "sounds/cut-hairs.mp3": {"say": "Let's trim the hair!"},
-    "sounds/combinglast.mp3": {"say": "Looking good!"},
-    "sounds/spaat-last.mp3": {"say": "So shiny and pretty!"},
-    "sounds/treatmentstart.mp3": {"say": "Oh no, the horse is not feeling well. Let's help it!"},
-    "sounds/xray-bonestr.mp3": {"say": "Let's look at the bones with the x-ray!"},
-    "sounds/stetholast.mp3": {"say": "The heart sounds healthy!"},
-    "sounds/bandagestr.mp3": {"say": "Now put on the bandage!"},
-    "sounds/treatmentat-last.mp3": {"say": "Hooray! The horse feels much better!"},
-    "sounds/dressupstart.mp3": {"say": "Let's dress up the horse!"},
-    "sounds/lovelydress.mp3": {"say": "What a lovely dress!"},
-    "sounds/wings.mp3": {"say": "Beautiful wings!"},
-    "sounds/nice.mp3": {"say": "Nice!"},
-    "sounds/great.mp3": {"say": "Great!"},
     # Background music (stereo).
     "sounds/bg.mp3": {"synth": "bg_music", "loop": True, "peak": -4, "stereo": True},
 }
 
 
+def spoken_entries():
+    """Every language's spoken lines: pack path -> {"say": words, "lang": code}."""
+    out = {}
+    for code in lines.languages():
+        for name, words in lines.spoken(lines.load(code)).items():
+            out[lines.pack_path(code, name)] = {"say": words, "lang": code}
+    return out
+
+
 def tool_versions() -> str:
     out = []
-    for cmd in (["lame", "--version"], ["espeak-ng", "--version"], ["sox", "--version"]):
+    for cmd in (["lame", "--version"], ["espeak-ng", "--version"], ["sox", "--version"],
+                ["festival", "--version"]):
         try:
             out.append(subprocess.run(cmd, capture_output=True, text=True).stdout.splitlines()[0])
         except (OSError, IndexError):
@@ -139,7 +120,11 @@ def tool_versions() -> str:
 
 def cache_key(path: str, entry: dict, versions: str) -> str:
     h = hashlib.sha256()
-    shaping = [VOICE, VOICE_SOFTEN] if "say" in entry else []
+    shaping = []
+    if "say" in entry:
+        v = voices.voice(entry["lang"])
+        shaping = [v, voices.soften(v, synth.RATE), voices.festival_eval(v) if "festival" in v else "",
+                   SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level_speech)]
     h.update(json.dumps([path, entry, LAME, shaping, versions], sort_keys=True).encode())
     h.update(inspect.getsource(trim_tail).encode())
     if "synth" in entry:
@@ -194,6 +179,27 @@ def trim_tail(x: np.ndarray, floor_db: float = -60.0) -> np.ndarray:
     return synth.fade(y, 0.0, 0.02) if y.ndim == 1 else np.stack([synth.fade(c, 0.0, 0.02) for c in y.T], axis=1)
 
 
+def level_speech(x: np.ndarray) -> np.ndarray:
+    """Scales a spoken line to the speech loudness, lowered if its peak would pass the cap."""
+    a = np.abs(x)
+    peak = float(np.max(a)) if len(a) else 0.0
+    if peak <= 0:
+        return x
+    voiced = x[a > peak * 0.01]
+    rms = float(np.sqrt(np.mean(voiced ** 2)))
+    gain = min(10 ** (SPEECH_RMS_DB / 20) / rms, 10 ** (SPEECH_PEAK_DB / 20) / peak)
+    return x * gain
+
+
+def say(entry: dict, tmp: pathlib.Path) -> np.ndarray:
+    v = voices.voice(entry["lang"])
+    raw, soft = tmp / "raw.wav", tmp / "soft.wav"
+    voices.speak(v, entry["say"], tmp / "words.txt", raw)
+    opts, out_format, fx = voices.soften(v, synth.RATE)
+    subprocess.run(["sox", *opts, str(raw), *out_format, str(soft), *fx], check=True, capture_output=True)
+    return level_speech(trim_tail(read_wav(soft)))
+
+
 def build_one(job):
     path, entry, target = job
     target = pathlib.Path(target)
@@ -201,12 +207,7 @@ def build_one(job):
         tmp = pathlib.Path(tmp)
         wav = tmp / "out.wav"
         if "say" in entry:
-            raw = tmp / "raw.wav"
-            subprocess.run(["espeak-ng", *VOICE, "-w", str(raw), entry["say"]], check=True, capture_output=True)
-            soft = tmp / "soft.wav"
-            subprocess.run(["sox", str(raw), "-r", str(synth.RATE), str(soft), *VOICE_SOFTEN],
-                           check=True, capture_output=True)
-            write_wav(wav, synth.normalize(trim_tail(read_wav(soft)), entry.get("peak", -3.0)))
+            write_wav(wav, say(entry, tmp))
         else:
             write_wav(wav, render_synth(path, entry))
         frames = wav_frames(wav)
@@ -237,8 +238,10 @@ def main() -> int:
     cache.mkdir(parents=True, exist_ok=True)
     versions = tool_versions()
 
+    for problem in lines.problems():
+        print(f"sounds: warning: {problem} (the English line plays instead)")
     jobs, cached = [], []
-    for path, entry in SOUNDS.items():
+    for path, entry in {**SOUNDS, **spoken_entries()}.items():
         if args.only and path not in args.only:
             continue
         cached_file = cache / (cache_key(path, entry, versions) + ".mp3")

@@ -37,6 +37,7 @@ Engine::Engine() : input(std::make_unique<InputRouter>(&scenes)) {
     scenes.setTrace(&trace);
     auto audio = std::make_unique<RecordingAudio>();
     audio->setTrace(&trace);
+    audio->setFiles(&files);
     audio_ = std::move(audio);
     auto settings = std::make_unique<MemorySettings>();
     settings->setTrace(&trace);

@@ -16,6 +16,34 @@ void FileLookup::setRoot(fs::path root) {
     if (ec) canonicalRoot_ = root_;
 }
 
+bool FileLookup::isLanguageCode(const std::string& code) {
+    // ll, lll, or ll_CC: lower-case language, upper-case region.
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const std::size_t n = code.size();
+    std::size_t i = 0;
+    while (i < n && lower(code[i])) ++i;
+    if (i < 2 || i > 3) return false;
+    if (i == n) return true;
+    return n == i + 3 && code[i] == '_' && upper(code[i + 1]) && upper(code[i + 2]);
+}
+
+bool FileLookup::setLanguage(const std::string& code) {
+    if (!code.empty() && !isLanguageCode(code)) {
+        if (log_) log_->warning("refused language code \"" + code + "\"");
+        return false;
+    }
+    language_ = code;
+    return true;
+}
+
+bool FileLookup::hasLanguage(const std::string& code) const {
+    if (!isLanguageCode(code)) return false;
+    std::error_code ec;
+    const fs::path dir = root_ / "lang" / code;
+    return fs::is_directory(dir, ec) && insideRoot(dir);
+}
+
 bool FileLookup::isSafeName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return false;
     const fs::path p(name);
@@ -43,8 +71,13 @@ std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
         if (log_) log_->warning("refused asset name outside the asset root: \"" + name + "\"");
         return std::nullopt;
     }
-    std::vector<fs::path> candidates{root_ / name};
-    for (const auto& dir : searchPaths_) candidates.push_back(root_ / dir / name);
+    std::vector<fs::path> places{fs::path(name)};
+    for (const auto& dir : searchPaths_) places.push_back(fs::path(dir) / name);
+    std::vector<fs::path> candidates;
+    for (const auto& p : places) {
+        if (!language_.empty()) candidates.push_back(root_ / "lang" / language_ / p);
+        candidates.push_back(root_ / p);
+    }
     for (const auto& c : candidates) {
         std::error_code ec;
         if (!fs::is_regular_file(c, ec)) continue;

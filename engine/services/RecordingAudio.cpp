@@ -1,13 +1,23 @@
 #include "engine/services/RecordingAudio.h"
 
+#include "engine/files/FileLookup.h"
 #include "engine/util/Trace.h"
 
 namespace eng {
 
+std::string RecordingAudio::fileOf(const std::string& path) const {
+    const auto found = files_->resolve(path);
+    return found ? found->lexically_relative(files_->root()).generic_string() : std::string();
+}
+
 int RecordingAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     calls_.push_back({"effect", path, loop, gain});
     const int id = nextId_++;
-    if (trace_) trace_->emit("effect", {{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}, {"id", id}});
+    if (trace_) {
+        nlohmann::json e{{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}, {"id", id}};
+        if (files_) e["file"] = fileOf(path);
+        trace_->emit("effect", e);
+    }
     return id;
 }
 
@@ -24,7 +34,11 @@ void RecordingAudio::stopAllEffects() {
 void RecordingAudio::playMusic(const std::string& path, bool loop) {
     calls_.push_back({"music", path, loop, volume_});
     track_ = path;
-    if (trace_) trace_->emit("music", {{"path", path}, {"loop", loop}});
+    if (trace_) {
+        nlohmann::json e{{"path", path}, {"loop", loop}};
+        if (files_) e["file"] = fileOf(path);
+        trace_->emit("music", e);
+    }
 }
 
 void RecordingAudio::stopMusic() {

@@ -6,9 +6,12 @@
 
 namespace eng {
 
+class FileLookup;
 class Trace;
 
 // An audio engine that plays nothing and remembers every call: for headless runs and tests.
+// With a file lookup, the trace of an effect or a track also names the pack file it stands for
+// ("file", relative to the pack; empty when there is none), so a run shows which language played.
 class RecordingAudio : public AudioOut {
 public:
     struct Call {
@@ -19,6 +22,7 @@ public:
     };
 
     void setTrace(Trace* t) { trace_ = t; }
+    void setFiles(const FileLookup* files) { files_ = files; }
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
@@ -33,7 +37,10 @@ public:
     void clear() { calls_.clear(); }
 
 private:
+    [[nodiscard]] std::string fileOf(const std::string& path) const;
+
     Trace* trace_ = nullptr;
+    const FileLookup* files_ = nullptr;
     std::vector<Call> calls_;
     float volume_ = 1.0f;
     std::string track_;

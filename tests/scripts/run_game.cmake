@@ -1,6 +1,8 @@
 # Runs the game headless once per script in RUNS ("a|b|c"), all on one fresh data folder below
 # WORK, each with its own trace file. A script whose first line is "# status: N" must end with
-# exit status N; any other must end with 0.
+# exit status N; any other must end with 0. A leading comment line "# env: NAME=VALUE ..." sets
+# environment variables of the run, "# options: ..." adds options. Every run starts from the
+# C locale, so the desktop's language does not leak into the tests.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 string(REPLACE "|" ";" runs "${RUNS}")
@@ -12,8 +14,21 @@ foreach(script IN LISTS runs)
   if(first MATCHES "^# status: ([0-9]+)")
     set(want ${CMAKE_MATCH_1})
   endif()
-  execute_process(COMMAND ${PROGRAM} --headless --seed 1 --data-dir ${WORK}/data --script ${script}
-                          --trace ${WORK}/run${n}.trace.jsonl
+  file(STRINGS ${script} head LIMIT_COUNT 10 REGEX "^# (env|options): ")
+  set(env LC_ALL= LC_MESSAGES= LANG=C LANGUAGE=)
+  set(options "")
+  foreach(line IN LISTS head)
+    if(line MATCHES "^# env: (.*)$")
+      separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+      list(APPEND env ${more})
+    elseif(line MATCHES "^# options: (.*)$")
+      separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
+      list(APPEND options ${more})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env}
+                          ${PROGRAM} --headless --seed 1 --data-dir ${WORK}/data --script ${script}
+                          --trace ${WORK}/run${n}.trace.jsonl ${options}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}")
   if(NOT status EQUAL want)

@@ -1,0 +1,82 @@
+// The file lookup with a language chosen: translated files first, the untranslated ones when a
+// translation is missing, and nothing that leaves the pack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../platform/services_support.h"
+#include "engine/files/FileLookup.h"
+#include "engine/util/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LanguageLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        root_ = dir_.path() / "pack";
+        for (const char* d : {"sounds", "mainMenu", "lang/de/sounds", "lang/de/mainMenu", "lang/fr"})
+            fs::create_directories(root_ / d);
+        for (const char* f : {"sounds/hammer.mp3", "sounds/rain.mp3", "mainMenu/Title.png", "lang/de/sounds/hammer.mp3",
+                              "lang/de/mainMenu/Title.png"})
+            services_test::writeFile(root_ / f, f);
+        services_test::writeFile(dir_.path() / "secret.mp3", "outside");
+        files_.setRoot(root_);
+        files_.appendSearchPath("sounds");
+        files_.setLog(&log_);
+    }
+
+    [[nodiscard]] std::string found(const std::string& name) const {
+        const auto p = files_.resolve(name);
+        return p ? p->lexically_relative(root_).generic_string() : std::string("-");
+    }
+
+    services_test::ScratchDir dir_;
+    fs::path root_;
+    eng::Log log_;
+    eng::FileLookup files_;
+};
+
+TEST_F(LanguageLookup, TranslatedFilesComeFirstAndMissingOnesPlayUntranslated) {
+    struct Case {
+        std::string language, name, expected;
+    };
+    const Case cases[] = {
+        {"", "sounds/hammer.mp3", "sounds/hammer.mp3"},
+        {"de", "sounds/hammer.mp3", "lang/de/sounds/hammer.mp3"},
+        {"de", "hammer.mp3", "lang/de/sounds/hammer.mp3"},  // through the search path
+        {"de", "mainMenu/Title.png", "lang/de/mainMenu/Title.png"},
+        {"de", "sounds/rain.mp3", "sounds/rain.mp3"},  // no translation
+        {"fr", "sounds/hammer.mp3", "sounds/hammer.mp3"},
+        {"de", "sounds/none.mp3", "-"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(files_.setLanguage(c.language));
+        EXPECT_EQ(found(c.name), c.expected) << c.language << " " << c.name;
+    }
+}
+
+TEST_F(LanguageLookup, KnowsWhichLanguagesThePackHas) {
+    EXPECT_TRUE(files_.hasLanguage("de"));
+    EXPECT_TRUE(files_.hasLanguage("fr"));
+    EXPECT_FALSE(files_.hasLanguage("it"));
+    EXPECT_FALSE(files_.hasLanguage("../lang/de"));
+    EXPECT_FALSE(files_.hasLanguage(""));
+}
+
+TEST_F(LanguageLookup, RefusesCodesAndNamesThatLeaveThePack) {
+    ASSERT_TRUE(files_.setLanguage("de"));
+    for (const char* code : {"..", "../..", "de/../..", "/tmp", "DE", "de_at", "d"}) {
+        EXPECT_FALSE(files_.setLanguage(code)) << code;
+        EXPECT_EQ(files_.language(), "de") << code;
+    }
+    EXPECT_EQ(found("../secret.mp3"), "-");
+    EXPECT_EQ(found("../../secret.mp3"), "-");
+    // A link inside the language folder that points out of the pack is refused too.
+    fs::create_symlink(dir_.path() / "secret.mp3", root_ / "lang/de/sounds/rain.mp3");
+    EXPECT_EQ(found("sounds/rain.mp3"), "-");
+}
+
+}  // namespace
