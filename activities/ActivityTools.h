@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,11 @@
 // that flies home when let go, hit tests box-against-point and box-against-box in scene
 // coordinates, and rubbing work counted per move with a sound on every 40th.
 namespace activityTools {
+
+// Array index of the n-th part, counting from 1 as the node names do ("hoofTools1" is nth(1)).
+[[nodiscard]] constexpr std::size_t nth(int n) { return static_cast<std::size_t>(n - 1); }
+// Array index of a count from 0.
+[[nodiscard]] constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i); }
 
 // The picture "<prefix><n>.png" of a numbered series ("hutmaking/Button/3.png").
 [[nodiscard]] inline std::string numbered(const std::string& prefix, int n) { return prefix + std::to_string(n) + ".png"; }
@@ -31,7 +37,7 @@ inline void flyHome(eng::Node* tool, eng::Vec2 home, double seconds = 0.3) {
 }
 
 // A dragged tool acts when its box meets the target's box (both in scene coordinates).
-[[nodiscard]] inline bool touches(const eng::Node* tool, const eng::Node* target) {
+[[nodiscard]] inline bool overlaps(const eng::Node* tool, const eng::Node* target) {
     return tool && target && tool->worldBoundingBox().intersects(target->worldBoundingBox());
 }
 

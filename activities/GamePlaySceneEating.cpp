@@ -29,7 +29,7 @@ eng::TimedActionPtr scaleTo(double seconds, float s) { return std::make_shared<e
 eng::TimedActionPtr fadeTo(double seconds, std::uint8_t o) { return std::make_shared<eng::FadeTo>(seconds, o); }
 }  // namespace
 
-GamePlaySceneEating::GamePlaySceneEating() : ActivityScene(activityNamed("GamePlaySceneEating")) {}
+GamePlaySceneEating::GamePlaySceneEating() : ActivityLayer(activityNamed("GamePlaySceneEating")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneEating::createScene() { return wrapInScene<GamePlaySceneEating>(); }
 

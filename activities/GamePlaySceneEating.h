@@ -1,13 +1,13 @@
 #pragma once
 #include <array>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 
 // Feeding and watering: every step is a tap on one node. The hay basket pours hay onto the feed
 // tray, the horse eats; the basket pours green grass, the horse eats again; the water trough
 // slides to the horse, the horse drinks; then the rain comes and the star popup ends it.
 // One step flag is live at a time: the timed sequence of a step raises the next flag.
-class GamePlaySceneEating : public ActivityScene {
+class GamePlaySceneEating : public ActivityLayer {
 public:
     GamePlaySceneEating();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

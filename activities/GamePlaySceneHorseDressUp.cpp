@@ -42,10 +42,10 @@ constexpr eng::Vec2 kPanelBelow{484.5f, -110};
 constexpr eng::Vec2 kPanelOpen{484.5f, 58};
 
 using activityTools::numbered;
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using activityTools::ix;
 }  // namespace
 
-GamePlaySceneHorseDressUp::GamePlaySceneHorseDressUp() : ActivityScene(activityNamed("GamePlaySceneHorseDressUp")) {}
+GamePlaySceneHorseDressUp::GamePlaySceneHorseDressUp() : ActivityLayer(activityNamed("GamePlaySceneHorseDressUp")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseDressUp::createScene() {
     return wrapInScene<GamePlaySceneHorseDressUp>(false);
@@ -85,7 +85,7 @@ bool GamePlaySceneHorseDressUp::init() {
 
     for (int i = 0; i < 4; ++i) {
         const Category& c = kCategories[i];
-        wornItems[at(i)] =
+        wornItems[ix(i)] =
             placeSprite(this, numbered(c.folder, kWornAtStart), c.wornAt, c.wornZ, "wornItems" + std::to_string(i + 1));
     }
 
@@ -125,8 +125,8 @@ void GamePlaySceneHorseDressUp::loadMenuItemImage() {
                                                [this](eng::MenuItem* sender) { loadLeftScrollView(sender); });
         item->setTag(i + 1);
         item->setName("categoryButtons" + std::to_string(i + 1));
-        item->setPosition(categoryStartPositions[at(i)]);
-        categoryButtons[at(i)] = item.get();
+        item->setPosition(categoryStartPositions[ix(i)]);
+        categoryButtons[ix(i)] = item.get();
         items.push_back(item);
     }
     auto menu = eng::Menu::create(items);
@@ -140,7 +140,7 @@ void GamePlaySceneHorseDressUp::loadMenuItemImage() {
 
 void GamePlaySceneHorseDressUp::slideInCategories() {
     for (int i = 0; i < 4; ++i) {
-        eng::MenuImageItem* item = categoryButtons[at(i)];
+        eng::MenuImageItem* item = categoryButtons[ix(i)];
         item->runAction(eng::Eased::elasticInOut(moveTo(kCategorySlide[i], kCategoryPlaces[i]), 0.3));
         music.scaleUpDown(item, 0.3f, 1.1f, 1.0f);
     }
@@ -222,7 +222,7 @@ void GamePlaySceneHorseDressUp::updateLeftMenusList() {
     const float y = nextPageMenu->position().y + 2;
     for (int i = 0; i < pageSize && firstThumb + i < count; ++i) {
         const int index = firstThumb + i;
-        const std::string& name = thumbNames[at(index)];
+        const std::string& name = thumbNames[ix(index)];
         auto item = eng::MenuImageItem::create(name, name,
                                                [this](eng::MenuItem* sender) { leftMenuListButtonTapped(sender); });
         item->setTag(index);
@@ -262,6 +262,6 @@ void GamePlaySceneHorseDressUp::leftMenuListButtonTapped(eng::MenuItem* sender) 
     if (currentCategory < 1 || currentCategory > 4 || index < 0 || index >= kItemsPerCategory) return;
     const Category& c = kCategories[currentCategory - 1];
     music.playEffect(c.sound, false);
-    wornItems[at(currentCategory - 1)]->setPicture(numbered(c.folder, index + 1));
+    wornItems[ix(currentCategory - 1)]->setPicture(numbered(c.folder, index + 1));
     explosion->restart();
 }

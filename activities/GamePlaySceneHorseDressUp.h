@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "app/WatchingFace.h"
 
 // Dress-up: four category buttons open a thumbnail panel that pages through twelve items three
 // at a time; a tapped thumbnail is put on the horse. No end of its own: home leads to the main menu.
-class GamePlaySceneHorseDressUp : public ActivityScene {
+class GamePlaySceneHorseDressUp : public ActivityLayer {
 public:
     GamePlaySceneHorseDressUp();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

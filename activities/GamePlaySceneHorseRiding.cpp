@@ -21,13 +21,13 @@ constexpr std::array<eng::Vec2, 4> kToolSlotPlaces{eng::Vec2{64, 517}, {64, 387}
 constexpr std::array<eng::Vec2, 4> kBeltToolPlaces{eng::Vec2{70, 525.3f}, {68, 389}, {69, 263}, {64, 132}};
 
 using activityTools::numbered;
-std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+using activityTools::nth;
 
 // Every slide of this scene: a move-to with elastic easing of period 0.3.
 eng::TimedActionPtr slideTo(double seconds, eng::Vec2 to) { return eng::Eased::elasticInOut(moveTo(seconds, to), 0.3); }
 }  // namespace
 
-GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityScene(activityNamed("GamePlaySceneHorseRiding")) {}
+GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityLayer(activityNamed("GamePlaySceneHorseRiding")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseRiding::createScene() { return wrapInScene<GamePlaySceneHorseRiding>(); }
 
@@ -81,18 +81,18 @@ bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {
     addChild(zoom, 3, "zoomBackground");
 
     for (int n = 1; n <= 4; ++n) {
-        toolSlots[at(n)] =
-            placeSprite(this, "HorseRideing/ButtonBack.png", toolSlotStarts[at(n)], 4, "toolSlots" + std::to_string(n));
+        toolSlots[nth(n)] =
+            placeSprite(this, "HorseRideing/ButtonBack.png", toolSlotStarts[nth(n)], 4, "toolSlots" + std::to_string(n));
     }
     for (int n = 1; n <= 4; ++n) {
-        beltTools[at(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/ButtonSprite/", n), beltToolStarts[at(n)],
+        beltTools[nth(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/ButtonSprite/", n), beltToolStarts[nth(n)],
                                        7, "beltTools" + std::to_string(n));
     }
     for (int n = 1; n <= 4; ++n) {
         auto piece = eng::Sprite::create(numbered("HorseRideing/ZoomBelt/orignal/", n));
-        piece->setPosition(beltPiecePositions[at(n)]);
+        piece->setPosition(beltPiecePositions[nth(n)]);
         piece->setVisible(false);
-        beltPieces[at(n)] = piece.get();
+        beltPieces[nth(n)] = piece.get();
         addChild(piece, 5, "beltPieces" + std::to_string(n));
     }
 
@@ -117,10 +117,10 @@ void GamePlaySceneHorseRiding::startIdleLoops() {
 std::vector<eng::MenuItemPtr> GamePlaySceneHorseRiding::extraButtons() {
     std::vector<eng::MenuItemPtr> items;
     for (int n = 1; n <= 2; ++n) {
-        auto item = makeButton(numbered("HorseRideing/button/", n), zoomButtonStarts[at(n)],
+        auto item = makeButton(numbered("HorseRideing/button/", n), zoomButtonStarts[nth(n)],
                                "zoomButtons" + std::to_string(n));
         item->setEnabled(false);
-        zoomButtons[at(n)] = item.get();
+        zoomButtons[nth(n)] = item.get();
         items.push_back(item);
     }
     return items;
@@ -142,7 +142,7 @@ void GamePlaySceneHorseRiding::eventHandler(eng::MenuItem* sender) {
     const bool zoom1 = sender && sender == zoomButtons[0];
     const bool zoom2 = sender && sender == zoomButtons[1];
     if (!zoom1 && !zoom2) {
-        ActivityScene::eventHandler(sender);
+        ActivityLayer::eventHandler(sender);
         return;
     }
     stopAllActions();
@@ -160,7 +160,7 @@ void GamePlaySceneHorseRiding::pulse(eng::Node* node) { activityTools::offer(mus
 
 bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
     for (int n = 1; n <= 4; ++n) {
-        if (beltToolLive[at(n)] && activityTools::hits(beltTools[at(n)], point)) {
+        if (beltToolLive[nth(n)] && activityTools::hits(beltTools[nth(n)], point)) {
             grabPiece(n);
             return true;
         }
@@ -171,14 +171,14 @@ bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
 
 void GamePlaySceneHorseRiding::sceneTouchMoved(eng::Vec2 point) {
     for (int n = 1; n <= 4; ++n) {
-        if (beltToolDragging[at(n)]) dragPiece(n, point);
+        if (beltToolDragging[nth(n)]) dragPiece(n, point);
     }
     hoofTouchMoved(point);
 }
 
 void GamePlaySceneHorseRiding::sceneTouchEnded(eng::Vec2) {
     for (int n = 1; n <= 4; ++n) {
-        if (beltToolDragging[at(n)]) releasePiece(n);
+        if (beltToolDragging[nth(n)]) releasePiece(n);
     }
     hoofTouchEnded();
 }
@@ -190,7 +190,7 @@ void GamePlaySceneHorseRiding::openDressing() {
     music.reSetNode(zoomButtons[0]);
     zoomBackground->setVisible(true);
     for (int n = 1; n <= 5; ++n) {
-        beltShadows[at(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/shdow/", n), beltShadowPositions[at(n)],
+        beltShadows[nth(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/shdow/", n), beltShadowPositions[nth(n)],
                                          5, "beltShadows" + std::to_string(n));
     }
     runAction(seq({wait(1.0), call([this] { slideInBeltColumn(); }), wait(2.5), call([this] {
@@ -202,31 +202,31 @@ void GamePlaySceneHorseRiding::openDressing() {
 void GamePlaySceneHorseRiding::slideInBeltColumn() {
     for (int n = 1; n <= 4; ++n) {
         const double seconds = 0.5 * n;
-        toolSlots[at(n)]->runAction(slideTo(seconds, kToolSlotPlaces[at(n)]));
-        beltTools[at(n)]->runAction(slideTo(seconds, kBeltToolPlaces[at(n)]));
+        toolSlots[nth(n)]->runAction(slideTo(seconds, kToolSlotPlaces[nth(n)]));
+        beltTools[nth(n)]->runAction(slideTo(seconds, kBeltToolPlaces[nth(n)]));
     }
 }
 
 void GamePlaySceneHorseRiding::makePieceLive(int piece) {
-    pulse(beltTools[at(piece)]);
-    beltToolLive[at(piece)] = true;
+    pulse(beltTools[nth(piece)]);
+    beltToolLive[nth(piece)] = true;
 }
 
 void GamePlaySceneHorseRiding::grabPiece(int piece) {
-    activityTools::take(music, beltTools[at(piece)]);
-    beltToolDragging[at(piece)] = true;
+    activityTools::take(music, beltTools[nth(piece)]);
+    beltToolDragging[nth(piece)] = true;
     // The last piece's place is the hardest to find: the hand points at it while it is held.
     if (piece == 4) hintHand->setVisible(true);
 }
 
 void GamePlaySceneHorseRiding::dragPiece(int piece, eng::Vec2 point) {
-    eng::Sprite* tool = beltTools[at(piece)];
+    eng::Sprite* tool = beltTools[nth(piece)];
     tool->setPosition(point);
-    if (activityTools::touches(tool, beltPieces[at(piece)])) dropPiece(piece);
+    if (activityTools::overlaps(tool, beltPieces[nth(piece)])) dropPiece(piece);
 }
 
 void GamePlaySceneHorseRiding::dropPiece(int piece) {
-    const std::size_t i = at(piece);
+    const std::size_t i = nth(piece);
     if (piece == 4) {
         hintHand->setVisible(false);
         beltTools[i]->setVisible(false);
@@ -252,9 +252,9 @@ void GamePlaySceneHorseRiding::dropPiece(int piece) {
 }
 
 void GamePlaySceneHorseRiding::releasePiece(int piece) {
-    eng::Sprite* tool = beltTools[at(piece)];
-    beltToolDragging[at(piece)] = false;
-    activityTools::flyHome(tool, kBeltToolPlaces[at(piece)]);
+    eng::Sprite* tool = beltTools[nth(piece)];
+    beltToolDragging[nth(piece)] = false;
+    activityTools::flyHome(tool, kBeltToolPlaces[nth(piece)]);
     pulse(tool);
     if (piece == 4) hintHand->setVisible(false);
 }

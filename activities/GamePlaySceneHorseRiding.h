@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "app/WatchingFace.h"
 
 namespace eng {
@@ -12,7 +12,7 @@ class ProgressBar;
 // close-up, where four dressing pieces are dragged onto their places one after the other; the
 // second opens the hoof close-up, where the shoe is fitted, six nails set and hammered in, and
 // the star popup ends the activity. The hoof phase lives in GamePlaySceneHorseRidingHoof.cpp.
-class GamePlaySceneHorseRiding : public ActivityScene {
+class GamePlaySceneHorseRiding : public ActivityLayer {
 public:
     GamePlaySceneHorseRiding();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

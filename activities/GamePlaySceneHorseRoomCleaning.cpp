@@ -25,10 +25,10 @@ constexpr const char* kLips = "HorseRoomCleaup/boy/4.png";
 constexpr const char* kSmilingLips = "mainMenu/lips/2.png";
 
 using activityTools::numbered;
-std::size_t slot(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+using activityTools::nth;
 }  // namespace
 
-GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityScene(activityNamed("GamePlaySceneHorseRoomCleaning")) {}
+GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityLayer(activityNamed("GamePlaySceneHorseRoomCleaning")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() {
     return wrapInScene<GamePlaySceneHorseRoomCleaning>();
@@ -81,26 +81,26 @@ void GamePlaySceneHorseRoomCleaning::buildRoom() {
 
     const int binZ[5] = {1, 1, 1, 3, 4};
     for (int i = 1; i <= 5; ++i) {
-        bins[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/Thorki/", i), binPositions[slot(i)], binZ[i - 1],
+        bins[nth(i)] = placeSprite(this, numbered("HorseRoomCleaup/Thorki/", i), binPositions[nth(i)], binZ[i - 1],
                                     "bins" + std::to_string(i));
     }
 
     for (int i = 1; i <= 5; ++i) {
-        dustHeaps[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/DustRemove/", i), dustHeapPositions[slot(i)],
+        dustHeaps[nth(i)] = placeSprite(this, numbered("HorseRoomCleaup/DustRemove/", i), dustHeapPositions[nth(i)],
                                          2, "dustHeaps" + std::to_string(i));
     }
 
     for (int i = 1; i <= 6; ++i) {
         auto spot = eng::Sprite::create(numbered("HorseRoomCleaup/DragRemoveThing/", i));
-        spot->setPosition(dirtSpotPositions[slot(i)]);
+        spot->setPosition(dirtSpotPositions[nth(i)]);
         spot->setOpacity(255);
-        dirtSpots[slot(i)] = spot.get();
+        dirtSpots[nth(i)] = spot.get();
         addChild(spot, 1, "dirtSpots" + std::to_string(i));
     }
 
     for (int i = 1; i <= 4; ++i) {
-        cleaningTools[slot(i)] = placeSprite(this, numbered("HorseRoomCleaup/Brush/", i),
-                                             cleaningToolPositions[slot(i)], 5, "cleaningTools" + std::to_string(i));
+        cleaningTools[nth(i)] = placeSprite(this, numbered("HorseRoomCleaup/Brush/", i),
+                                             cleaningToolPositions[nth(i)], 5, "cleaningTools" + std::to_string(i));
     }
     // The stick's picture is drawn upside down; the scene turns it upright.
     toolSprite(3)->setRotation(180);
@@ -115,7 +115,7 @@ void GamePlaySceneHorseRoomCleaning::expressionSounds() {
 }
 
 void GamePlaySceneHorseRoomCleaning::onEnterTransitionFinished() {
-    ActivityScene::onEnterTransitionFinished();
+    ActivityLayer::onEnterTransitionFinished();
     // The running tap; it sounds until the first stop of all effects.
     music.playEffect("sounds/tab-on.mp3", true);
 }
@@ -175,7 +175,7 @@ void GamePlaySceneHorseRoomCleaning::sweep(int k) {
     std::vector<eng::TimedActionPtr> after{
         wait(0.5), call([this, broom, k] {
             broom->runAction(seq({rotateBy(0.3, 10), rotateBy(0.3, -10)}));
-            eng::Sprite* heap = dustHeaps[slot(k)];
+            eng::Sprite* heap = dustHeaps[nth(k)];
             heap->setLocalZ(3);
             heap->runAction(seq({wait(0.6), moveTo(1, kOverBin),
                                  together({moveTo(0.5, kIntoBin), std::make_shared<eng::ScaleTo>(0.5, 0.0f)})}));
@@ -220,7 +220,7 @@ void GamePlaySceneHorseRoomCleaning::drag(DragTool& t, eng::Vec2 at) {
     tool->setPosition(at);
     for (int i = 0; i < 2; ++i) {
         eng::Sprite* spot = spotSprite(t.spots[i]);
-        if (!activityTools::touches(tool, spot)) continue;
+        if (!activityTools::overlaps(tool, spot)) continue;
         music.reSetNode(spot);
         if (spot->opacity() < 21) {
             spot->setOpacity(0);

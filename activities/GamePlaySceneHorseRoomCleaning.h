@@ -2,13 +2,13 @@
 #include <array>
 #include <cstdint>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "app/WatchingFace.h"
 
 // Stable cleaning: a boy and the horse watch the child sweep five dust heaps into the bin with
 // tool 1 (five taps), then wipe the water marks, the cobwebs and the floor dirt with the dragged
 // tools 2, 3 and 4; the star popup ends the activity.
-class GamePlaySceneHorseRoomCleaning : public ActivityScene {
+class GamePlaySceneHorseRoomCleaning : public ActivityLayer {
 public:
     GamePlaySceneHorseRoomCleaning();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

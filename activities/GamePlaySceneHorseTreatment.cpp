@@ -17,7 +17,7 @@ using activityTools::flyHome;
 using activityTools::hits;
 using activityTools::offer;
 using activityTools::take;
-using activityTools::touches;
+using activityTools::overlaps;
 
 namespace {
 constexpr eng::Vec2 kGlassInPlace{320, 90};
@@ -25,10 +25,10 @@ constexpr eng::Vec2 kSyringeHome{828, 343};
 constexpr int kGlassMovesNeeded = 250;
 
 using activityTools::numbered;
-std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+using activityTools::ix;
 }  // namespace
 
-GamePlaySceneHorseTreatment::GamePlaySceneHorseTreatment() : ActivityScene(activityNamed("GamePlaySceneHorseTreatment")) {}
+GamePlaySceneHorseTreatment::GamePlaySceneHorseTreatment() : ActivityLayer(activityNamed("GamePlaySceneHorseTreatment")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHorseTreatment::createScene() {
     return wrapInScene<GamePlaySceneHorseTreatment>();
@@ -81,15 +81,15 @@ void GamePlaySceneHorseTreatment::makeTools() {
     const eng::Vec2 slideTo[4] = {{114, 382}, {112, 122}, {835, 342}, {848, 126}};
     for (int i = 0; i < 4; ++i) {
         auto button = eng::Sprite::create(numbered("HorseTreatment/Button/", i + 1));
-        button->setPosition(toolStartPositions[idx(i)]);
-        toolButtons[idx(i)] = button.get();
+        button->setPosition(toolStartPositions[ix(i)]);
+        toolButtons[ix(i)] = button.get();
         addChild(button, 4, "toolButtons" + std::to_string(i + 1));
         button->runAction(eng::Eased::elasticInOut(moveTo(0.5 * (i + 1), slideTo[i]), 0.3));
     }
 
     for (int i = 0; i < 4; ++i) {
-        stethoscopeParts[idx(i)] =
-            placeSprite(this, numbered("HorseTreatment/stethoscop/", i + 1), stethoscopePositions[idx(i)], 4,
+        stethoscopeParts[ix(i)] =
+            placeSprite(this, numbered("HorseTreatment/stethoscop/", i + 1), stethoscopePositions[ix(i)], 4,
                         "stethoscopeParts" + std::to_string(i + 1));
     }
     stethoscopeParts[1]->setVisible(false);
@@ -151,7 +151,7 @@ bool GamePlaySceneHorseTreatment::sceneTouchBegan(eng::Vec2 at) {
 void GamePlaySceneHorseTreatment::sceneTouchMoved(eng::Vec2 at) {
     if (draggingInjection) {
         syringe()->setPosition(at);
-        if (touches(syringe(), stethoscopeParts[0])) {
+        if (overlaps(syringe(), stethoscopeParts[0])) {
             hintHand->setVisible(false);
             injectionReady = false;
             draggingInjection = false;
@@ -161,7 +161,7 @@ void GamePlaySceneHorseTreatment::sceneTouchMoved(eng::Vec2 at) {
     if (draggingGlass) {
         xrayGlass->setPosition(at);
         xrayFrame->setPosition(at);
-        if (touches(xrayGlass, horse)) {
+        if (overlaps(xrayGlass, horse)) {
             xrayCount.count(music, "sounds/xray.m4a");
             if (xrayCount.moves >= kGlassMovesNeeded) glassDone();
         }

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "app/WatchingFace.h"
 #include "activities/ActivityTools.h"
 
@@ -12,7 +12,7 @@ class ClippingNode;
 // The vet visit: four tool buttons slide in and become ready one after the other. The x-ray
 // glass is dragged over the horse to show its bones, the stethoscope listens by itself, the
 // syringe is dragged to the injection spot, and the bandage's tap ends the activity.
-class GamePlaySceneHorseTreatment : public ActivityScene {
+class GamePlaySceneHorseTreatment : public ActivityLayer {
 public:
     GamePlaySceneHorseTreatment();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

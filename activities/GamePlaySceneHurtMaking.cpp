@@ -19,7 +19,7 @@ constexpr eng::Vec2 kBrushHome{67, 260.5f};
 using activityTools::numbered;
 }  // namespace
 
-GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityScene(activityNamed("GamePlaySceneHurtMaking")) {}
+GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityLayer(activityNamed("GamePlaySceneHurtMaking")) {}
 
 std::shared_ptr<eng::Scene> GamePlaySceneHurtMaking::createScene() { return wrapInScene<GamePlaySceneHurtMaking>(); }
 
@@ -154,7 +154,7 @@ void GamePlaySceneHurtMaking::eventHandler(eng::MenuItem* sender) {
             return;
         }
     }
-    ActivityScene::eventHandler(sender);
+    ActivityLayer::eventHandler(sender);
 }
 
 void GamePlaySceneHurtMaking::pressToolButton(int button) {

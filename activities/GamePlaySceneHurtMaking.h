@@ -1,11 +1,11 @@
 #pragma once
 #include <array>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 
 // Hut making: four tray buttons build the hut, the hammer knocks in two nails, the brush paints
 // the two lower parts, and the star popup ends the activity.
-class GamePlaySceneHurtMaking : public ActivityScene {
+class GamePlaySceneHurtMaking : public ActivityLayer {
 public:
     GamePlaySceneHurtMaking();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

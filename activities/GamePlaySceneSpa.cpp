@@ -16,7 +16,7 @@
 using namespace steps;
 using activityTools::flyHome;
 using activityTools::hits;
-using activityTools::touches;
+using activityTools::overlaps;
 
 namespace {
 // Per tool k (index k - 1): where the button rests in the tray, the picture it shows while
@@ -37,7 +37,7 @@ std::string buttonImage(int k) { return numbered("Spa/button/", k); }
 eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
-GamePlaySceneSpa::GamePlaySceneSpa() : ActivityScene(activityNamed("GamePlaySceneSpa")) {
+GamePlaySceneSpa::GamePlaySceneSpa() : ActivityLayer(activityNamed("GamePlaySceneSpa")) {
     horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
     layerPositions = {eng::Vec2{516, 212.5f}, {483, 263}, {486, 240}};
     leafPositions = {eng::Vec2{595, 346}, {533, 330}, {509, 282}, {578, 284}};
@@ -264,7 +264,7 @@ void GamePlaySceneSpa::pluck() {
     eng::Sprite* plucker = button(1);
     for (std::size_t i = 0; i < leaves.size(); ++i) {
         // A leaf already falling is not plucked again (its fall would double and its sound restart).
-        if (leafRemoved[i] || !touches(plucker, leaves[i])) continue;
+        if (leafRemoved[i] || !overlaps(plucker, leaves[i])) continue;
         plucker->setPicture("Spa/placker/2.png");
         music.playEffect("sounds/plucker.mp3", false);
         leaves[i]->runAction(together({moveBy(1, {0, -700}), rotateBy(1, 360)}));
@@ -279,7 +279,7 @@ void GamePlaySceneSpa::pluck() {
 }
 
 void GamePlaySceneSpa::brushDirt() {
-    if (!touches(button(2), dirtLayer)) return;
+    if (!overlaps(button(2), dirtLayer)) return;
     hintHand->setVisible(false);
     if (dirtLayer->opacity() >= 21) {
         brushCount.count(music, "sounds/brushcombing.mp3");
@@ -292,7 +292,7 @@ void GamePlaySceneSpa::brushDirt() {
 }
 
 void GamePlaySceneSpa::soapFoam() {
-    if (!touches(button(4), foamLayer)) return;
+    if (!overlaps(button(4), foamLayer)) return;
     hintHand->setVisible(false);
     if (foamLayer->opacity() <= 239) {
         soapCount.count(music, "sounds/spasoap-rub.mp3");
@@ -306,7 +306,7 @@ void GamePlaySceneSpa::soapFoam() {
 }
 
 void GamePlaySceneSpa::showerFoam() {
-    if (!touches(shower, foamLayer)) {
+    if (!overlaps(shower, foamLayer)) {
         music.stopAllEffect();
         showerSpray->stop();
         sprayStopped = true;
@@ -330,7 +330,7 @@ void GamePlaySceneSpa::showerFoam() {
 }
 
 void GamePlaySceneSpa::towelDry() {
-    if (!touches(button(6), wetLayer)) return;
+    if (!overlaps(button(6), wetLayer)) return;
     hintHand->setVisible(false);
     if (wetLayer->opacity() >= 21) {
         towelCount.count(music, "sounds/spatowelrub.mp3");

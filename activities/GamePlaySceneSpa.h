@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "app/WatchingFace.h"
 #include "activities/ActivityTools.h"
 
@@ -9,7 +9,7 @@
 // pulls off four leaves, the brush rubs the dirt away, the shampoo pours, the soap builds foam,
 // the shower washes it off and leaves the horse wet, the towel dries it, and the scissors'
 // trimming ends the activity with the star popup. The horse's and the boy's pupils follow the finger.
-class GamePlaySceneSpa : public ActivityScene {
+class GamePlaySceneSpa : public ActivityLayer {
 public:
     GamePlaySceneSpa();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();

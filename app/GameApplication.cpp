@@ -50,10 +50,10 @@ bool GameApplication::launch(const ViewMaker& makeView) {
     auto mainMenu = MainMenu::createScene();
     // 7: flags every run starts with.
     eng::SettingsStore& settings = engine.settings();
-    settings.setBool(std::string(keys::downloadBigBanner.name), false);
-    settings.setBool(std::string(keys::downloadmoreapps.name), false);
-    settings.setBool(std::string(keys::dDone.name), false);
-    settings.setBool(std::string(keys::exitVisible.name), false);
+    settings.setBool(std::string(settingsKeys::downloadBigBanner.name), false);
+    settings.setBool(std::string(settingsKeys::downloadmoreapps.name), false);
+    settings.setBool(std::string(settingsKeys::dDone.name), false);
+    settings.setBool(std::string(settingsKeys::exitVisible.name), false);
     // 8: the promotion feeds (asynchronous).
     Promotion::startFeeds();
     // 9: the main menu, without a transition.

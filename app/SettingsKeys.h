@@ -3,7 +3,7 @@
 #include <string_view>
 
 // Every key of the settings store the game reads or writes, in one table.
-namespace keys {
+namespace settingsKeys {
 
 enum class KeyType { Bool, Int };
 
@@ -32,4 +32,4 @@ inline constexpr SettingKey load{"load", KeyType::Int, false, 0, "load counter"}
 inline constexpr std::array<SettingKey, 10> all{soundState,  touchState,    exitVisible,   dDone,   downloadBigBanner,
                                                 downloadmoreapps, isOnLoading, BigBannerload, useCase, load};
 
-}  // namespace keys
+}  // namespace settingsKeys

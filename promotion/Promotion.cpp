@@ -26,14 +26,14 @@ void Promotion::startFeeds() {
 }
 
 void Promotion::callForLinks() {
-    if (engine().settings().getBool(std::string(keys::downloadBigBanner.name), false)) return;
+    if (engine().settings().getBool(std::string(settingsKeys::downloadBigBanner.name), false)) return;
     eng::HttpRequest request{kFeedAddress, "Get Response", kConnectTimeoutSeconds};
     engine().http().send(request, [this](const eng::HttpResponse& r) { onHttpRequestCompletedBigBanner(r); });
 }
 
 void Promotion::callforMoreApps() {
     engine().log.debug("11.1");
-    if (engine().settings().getBool(std::string(keys::downloadmoreapps.name), false)) {
+    if (engine().settings().getBool(std::string(settingsKeys::downloadmoreapps.name), false)) {
         engine().log.debug("11.3");
         return;
     }

@@ -13,7 +13,7 @@ using namespace steps;
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
 eng::SettingsStore& store() { return engine().settings(); }
-void setFlag(const keys::SettingKey& key, bool value) { store().setBool(std::string(key.name), value); }
+void setFlag(const settingsKeys::SettingKey& key, bool value) { store().setBool(std::string(key.name), value); }
 }  // namespace
 
 std::shared_ptr<exitMenu> exitMenu::createExitMenu(eng::Menu* menu, eng::Node* layer) { return create(menu, layer); }
@@ -42,7 +42,7 @@ bool exitMenu::init(eng::Menu* menu, eng::Node* layer) {
 
 void exitMenu::loadDefault() {
     engine().log.debug("EM 50");
-    setFlag(keys::touchState, true);
+    setFlag(settingsKeys::touchState, true);
     isOpen = false;
     keyListener = std::make_shared<eng::KeyListener>();
     keyListener->onReleased = [this](int code) { onKeyReleased(code); };
@@ -82,11 +82,11 @@ void exitMenu::loadDefault() {
 
 void exitMenu::close(bool writeVisibleAtOnce) {
     isOpen = false;
-    runAction(seq({wait(1.5), call([] { setFlag(keys::touchState, true); })}));
+    runAction(seq({wait(1.5), call([] { setFlag(settingsKeys::touchState, true); })}));
     promptTimeline->play("exitOut", false);
     shade->setVisible(false);
-    if (writeVisibleAtOnce) setFlag(keys::exitVisible, false);
-    runAction(seq({wait(0.1), call([] { setFlag(keys::exitVisible, false); })}));
+    if (writeVisibleAtOnce) setFlag(settingsKeys::exitVisible, false);
+    runAction(seq({wait(0.1), call([] { setFlag(settingsKeys::exitVisible, false); })}));
     if (disabledMenu) disabledMenu->setEnabled(true);
 }
 
@@ -97,10 +97,10 @@ void exitMenu::onKeyReleased(int keyCode) {
         return;
     }
     isOpen = true;
-    setFlag(keys::touchState, false);
+    setFlag(settingsKeys::touchState, false);
     promptTimeline->play("exitIn", false);
     shade->setVisible(true);
-    setFlag(keys::exitVisible, true);
+    setFlag(settingsKeys::exitVisible, true);
     if (disabledMenu) disabledMenu->setEnabled(false);
 }
 
@@ -109,7 +109,7 @@ void exitMenu::onExit() {
     // within the 1.5 s before the gate reopens (its delayed write goes with the layer), and a
     // quit by "yes", would leave the stored gate closed: the main menu, which has no prompt to
     // reopen it, would then ignore its sound button, in this run and the next ones.
-    if (!store().getBool(std::string(keys::touchState.name), true)) setFlag(keys::touchState, true);
+    if (!store().getBool(std::string(settingsKeys::touchState.name), true)) setFlag(settingsKeys::touchState, true);
     eng::Layer::onExit();
 }
 
@@ -118,7 +118,7 @@ bool exitMenu::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 at = textNode->convertToNode(touch.location);
     if (noButton && noButton->boundingBox().contains(at)) close(false);
     if (yesButton && yesButton->boundingBox().contains(at)) {
-        setFlag(keys::exitVisible, false);
+        setFlag(settingsKeys::exitVisible, false);
         engine().scenes.end(0);
     }
     // Never claimed: the same touch goes on to the scene below.

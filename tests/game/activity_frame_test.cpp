@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 #include "activities/Activities.h"
 #include "activities/GamePlaySceneEating.h"
 #include "activities/GamePlaySceneHorseDressUp.h"
@@ -64,7 +64,7 @@ const FrameCase kCases[] = {
 struct ActivityFrame : ::testing::TestWithParam<FrameCase> {
     eng::Engine engine;
     std::shared_ptr<eng::Scene> scene;
-    ActivityScene* layer = nullptr;
+    ActivityLayer* layer = nullptr;
 
     void SetUp() override {
         const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
@@ -77,7 +77,7 @@ struct ActivityFrame : ::testing::TestWithParam<FrameCase> {
         engine.scenes.setDesignSize({960, 640});
         scene = GetParam().make();
         for (const auto& child : scene->children()) {
-            if (auto* l = dynamic_cast<ActivityScene*>(child.get())) layer = l;
+            if (auto* l = dynamic_cast<ActivityLayer*>(child.get())) layer = l;
         }
         ASSERT_NE(layer, nullptr);
     }

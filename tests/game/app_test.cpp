@@ -53,7 +53,7 @@ TEST_F(AppTest, TheGlContextRequest) {
 
 TEST_F(AppTest, KeyTableHasEveryKeyOnce) {
     std::set<std::string_view> names;
-    for (const auto& k : keys::all) EXPECT_TRUE(names.insert(k.name).second) << k.name;
+    for (const auto& k : settingsKeys::all) EXPECT_TRUE(names.insert(k.name).second) << k.name;
     EXPECT_EQ(names.size(), 10u);
 }
 

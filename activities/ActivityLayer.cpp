@@ -1,4 +1,4 @@
-#include "activities/ActivityScene.h"
+#include "activities/ActivityLayer.h"
 
 #include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
@@ -17,16 +17,16 @@ namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
-ActivityScene::ActivityScene(const Activity& row) : activity(row), frame(row.frame) { setName(row.name); }
+ActivityLayer::ActivityLayer(const Activity& row) : activity(row), frame(row.frame) { setName(row.name); }
 
-void ActivityScene::setPhyWorld(eng::PhysicsWorld* physics) {
+void ActivityLayer::setPhyWorld(eng::PhysicsWorld* physics) {
     world = physics;
     sceneFrame::addEdgeBox(this, world);
 }
 
-void ActivityScene::registerTouchListener() { sceneListeners::touchListener(this); }
+void ActivityLayer::registerTouchListener() { sceneListeners::touchListener(this); }
 
-bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
+bool ActivityLayer::openFrame(eng::PhysicsWorld* physics) {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
     setPhyWorld(physics);
@@ -37,7 +37,7 @@ bool ActivityScene::openFrame(eng::PhysicsWorld* physics) {
     return true;
 }
 
-void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
+void ActivityLayer::closeFrame(const std::function<void()>& addSceneParticles) {
     if (frame.hintHand) hintHand = makeHintHand("hintHand");
 
     auto popup = eng::layout::load("levelUp.csb");
@@ -64,7 +64,7 @@ void ActivityScene::closeFrame(const std::function<void()>& addSceneParticles) {
     if (activity.frameStartsSound && *activity.startSound) music.playEffect(activity.startSound, false);
 }
 
-eng::Sprite* ActivityScene::makeHintHand(const std::string& name) {
+eng::Sprite* ActivityLayer::makeHintHand(const std::string& name) {
     auto hand = eng::Sprite::create("hand-XS.png");
     hand->setPosition(frame.hintPosition);
     music.shakeNodeEase(hand.get(), 0, 5, 0.3f);
@@ -74,7 +74,7 @@ eng::Sprite* ActivityScene::makeHintHand(const std::string& name) {
     return kept;
 }
 
-std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string& picture, eng::Vec2 position,
+std::shared_ptr<eng::MenuImageItem> ActivityLayer::makeButton(const std::string& picture, eng::Vec2 position,
                                                               const std::string& name) {
     auto item = eng::MenuImageItem::create(picture, picture, [this](eng::MenuItem* sender) { eventHandler(sender); });
     item->setPosition(position);
@@ -82,12 +82,12 @@ std::shared_ptr<eng::MenuImageItem> ActivityScene::makeButton(const std::string&
     return item;
 }
 
-void ActivityScene::loadMenuItemImage() {
+void ActivityLayer::loadMenuItemImage() {
     buildButtonMenu();
     music.loadInterAd(this, frame.adDisablesMenu ? buttonMenu : nullptr);
 }
 
-void ActivityScene::buildButtonMenu() {
+void ActivityLayer::buildButtonMenu() {
     std::vector<eng::MenuItemPtr> items;
     auto back = makeButton("back.png", frame.backPosition, "backButton");
     backButton = back.get();
@@ -110,7 +110,7 @@ void ActivityScene::buildButtonMenu() {
     addChild(menu, frame.menuZ);
 }
 
-void ActivityScene::eventHandler(eng::MenuItem* sender) {
+void ActivityLayer::eventHandler(eng::MenuItem* sender) {
     sceneFrame::pressToLeave(this, music);
     if (sender && sender == backButton) {
         backButton->setEnabled(false);
@@ -121,37 +121,37 @@ void ActivityScene::eventHandler(eng::MenuItem* sender) {
     }
 }
 
-void ActivityScene::watchTheFinger(std::initializer_list<const WatchingFace*> faces) { watchers_.assign(faces); }
+void ActivityLayer::watchTheFinger(std::initializer_list<const WatchingFace*> faces) { watchers_.assign(faces); }
 
-bool ActivityScene::onTouchBegan(const eng::Touch& touch) {
+bool ActivityLayer::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 at = convertToNode(touch.location);
     for (const WatchingFace* face : watchers_) face->follow(music, at);
     sceneFrame::sparkleDown(tinyExplosion, at);
     return sceneTouchBegan(at);
 }
 
-void ActivityScene::onTouchMoved(const eng::Touch& touch) {
+void ActivityLayer::onTouchMoved(const eng::Touch& touch) {
     const eng::Vec2 at = convertToNode(touch.location);
     for (const WatchingFace* face : watchers_) face->follow(music, at);
     sceneFrame::sparkleMove(tinyExplosion, at);
     sceneTouchMoved(at);
 }
 
-void ActivityScene::onTouchEnded(const eng::Touch& touch) {
+void ActivityLayer::onTouchEnded(const eng::Touch& touch) {
     sceneFrame::sparkleUp(tinyExplosion);
     for (const WatchingFace* face : watchers_) face->rest();
     sceneTouchEnded(convertToNode(touch.location));
 }
 
-void ActivityScene::showStarPopup(const char* sound) {
+void ActivityLayer::showStarPopup(const char* sound) {
     music.playEffect(sound, false);
     starPopup->setScale(1);
     starTimeline->play("starAnimation", false);
 }
 
-void ActivityScene::hideStarPopup(float swayDx) { hideStarPopup(activity.endSound, swayDx); }
+void ActivityLayer::hideStarPopup(float swayDx) { hideStarPopup(activity.endSound, swayDx); }
 
-void ActivityScene::hideStarPopup(const char* sound, float swayDx) {
+void ActivityLayer::hideStarPopup(const char* sound, float swayDx) {
     if (sound && *sound) music.playEffect(sound, false);
     starPopup->setScale(0);
     if (nextButton) music.shakeNodeEase(nextButton, swayDx, 0, 0.3f);

@@ -36,7 +36,7 @@ constexpr std::array<NailStroke, 6> kStrokes{NailStroke{9.89f, true, {287, 131}}
                                              {8.83f, true, {443, 174}},           {5.43f, true, kHammerHome}};
 
 using activityTools::numbered;
-std::size_t at(int oneBased) { return static_cast<std::size_t>(oneBased - 1); }
+using activityTools::nth;
 eng::TimedActionPtr slideTo(double seconds, eng::Vec2 to) { return eng::Eased::elasticInOut(moveTo(seconds, to), 0.3); }
 eng::TimedActionPtr scaleTo(double seconds, float scale) { return std::make_shared<eng::ScaleTo>(seconds, scale); }
 }  // namespace
@@ -47,30 +47,30 @@ void GamePlaySceneHorseRiding::createHoofNodes() {
         bar->setMidpoint({0, 0});
         bar->setBarChangeRate({1, 1});
         bar->setPercentage(100);
-        bar->setPosition(nailBarPositions[at(n)]);
+        bar->setPosition(nailBarPositions[nth(n)]);
         bar->setVisible(false);
-        nailBars[at(n)] = bar.get();
+        nailBars[nth(n)] = bar.get();
         addChild(bar, 6, "nailBars" + std::to_string(n));
     }
     for (int n = 1; n <= 2; ++n) {
         auto view = eng::Sprite::create(numbered("HorseRideing/legzoom/Khuar/", n));
-        view->setPosition(hoofViewPositions[at(n)]);
+        view->setPosition(hoofViewPositions[nth(n)]);
         view->setVisible(false);
-        hoofViews[at(n)] = view.get();
+        hoofViews[nth(n)] = view.get();
         addChild(view, 5, "hoofViews" + std::to_string(n));
     }
     // The bare hoof waits at size 0 and grows when the hoof close-up opens.
     hoofViews[0]->setVisible(true);
     hoofViews[0]->runAction(scaleTo(0, 0));
     for (int n = 1; n <= 3; ++n) {
-        hoofTools[at(n)] = placeSprite(this, numbered("HorseRideing/legzoom/ButtonSprite/", n), hoofToolStarts[at(n)],
+        hoofTools[nth(n)] = placeSprite(this, numbered("HorseRideing/legzoom/ButtonSprite/", n), hoofToolStarts[nth(n)],
                                        5, "hoofTools" + std::to_string(n));
     }
     for (int n = 1; n <= 6; ++n) {
         auto head = eng::Sprite::create("HorseRideing/legzoom/nailtok.png");
-        head->setPosition(nailHeadPositions[at(n)]);
+        head->setPosition(nailHeadPositions[nth(n)]);
         head->setVisible(false);
-        nailHeads[at(n)] = head.get();
+        nailHeads[nth(n)] = head.get();
         addChild(head, 7, "nailHeads" + std::to_string(n));
     }
     auto hammerSprite = eng::Sprite::create("HorseRideing/legzoom/Hammer.png");
@@ -90,8 +90,8 @@ void GamePlaySceneHorseRiding::openHoof() {
                        music.playEffect("sounds/foot-zoomin.mp3", false);
                        for (int n = 1; n <= 3; ++n) {
                            const double seconds = 0.5 * n;
-                           toolSlots[at(n)]->runAction(slideTo(seconds, kHoofSlotPlaces[at(n)]));
-                           hoofTools[at(n)]->runAction(slideTo(seconds, kHoofToolPlaces[at(n)]));
+                           toolSlots[nth(n)]->runAction(slideTo(seconds, kHoofSlotPlaces[nth(n)]));
+                           hoofTools[nth(n)]->runAction(slideTo(seconds, kHoofToolPlaces[nth(n)]));
                        }
                    }),
                    wait(2.0), call([this] {
@@ -147,7 +147,7 @@ bool GamePlaySceneHorseRiding::hoofTouchBegan(eng::Vec2 point) {
 void GamePlaySceneHorseRiding::hoofTouchMoved(eng::Vec2 point) {
     if (draggingShoe) {
         hoofTools[0]->setPosition(point);
-        if (activityTools::touches(hoofTools[0], hoofViews[1])) {
+        if (activityTools::overlaps(hoofTools[0], hoofViews[1])) {
             hoofTools[0]->setVisible(false);
             hoofViews[1]->setVisible(true);
             shoeToolLive = false;
@@ -161,7 +161,7 @@ void GamePlaySceneHorseRiding::hoofTouchMoved(eng::Vec2 point) {
     }
     if (draggingHammer) {
         hammer->setPosition(point);
-        if (activityTools::touches(hammer, nailBars[0])) {
+        if (activityTools::overlaps(hammer, nailBars[0])) {
             hammer->runAction(moveTo(0.3, kHammerAtNail1));
             hammerButtonLive = false;
             hammerLive = false;
@@ -192,10 +192,10 @@ void GamePlaySceneHorseRiding::hoofTouchEnded() {
 }
 
 void GamePlaySceneHorseRiding::strikeNail(int nail) {
-    const float angle = kStrokes[at(nail)].angle;
+    const float angle = kStrokes[nth(nail)].angle;
     music.playEffect("sounds/Hammerapply.mp3", true);
     hammer->runAction(forever(seq({rotateBy(0.3, angle), rotateBy(0.3, -angle)})));
-    nailBars[at(nail)]->runAction(
+    nailBars[nth(nail)]->runAction(
         together({std::make_shared<eng::ProgressFromTo>(3.0, 100.0f, 50.0f), moveBy(3.0, {30, -30})}));
 }
 
@@ -203,9 +203,9 @@ void GamePlaySceneHorseRiding::finishNail(int nail) {
     music.stopAllEffect();
     hammer->stopAllActions();
     hammer->setRotation(0);
-    nailHeads[at(nail)]->setVisible(true);
-    nailBars[at(nail)]->setVisible(false);
-    const NailStroke& stroke = kStrokes[at(nail)];
+    nailHeads[nth(nail)]->setVisible(true);
+    nailBars[nth(nail)]->setVisible(false);
+    const NailStroke& stroke = kStrokes[nth(nail)];
     if (stroke.moves) hammer->runAction(moveTo(0.3, stroke.then));
 }
 
@@ -230,7 +230,7 @@ void GamePlaySceneHorseRiding::secondHammering() {
                    }),
                    wait(1.0), call([this] {
                        // The column leaves; the shoe tool was used up on the hoof.
-                       for (int n = 1; n <= 3; ++n) toolSlots[at(n)]->runAction(moveBy(1.0, {-300, 0}));
+                       for (int n = 1; n <= 3; ++n) toolSlots[nth(n)]->runAction(moveBy(1.0, {-300, 0}));
                        hoofTools[1]->runAction(moveBy(1.0, {-300, 0}));
                        hoofTools[2]->runAction(moveBy(1.0, {-300, 0}));
                        music.playEffect("sounds/move-horse-dress-2.mp3", false);
