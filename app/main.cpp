@@ -52,7 +52,7 @@ struct Options {
 void printHelp() {
     std::printf(
         "Usage: horsecare [OPTION]...\n"
-        "A touch game for young children about caring for a horse. The mouse acts as a finger.\n\n"
+        "A touch game for young children about caring for a horse. The pointer acts as a finger.\n\n"
         "  --headless            run without a window, in virtual time (needs --script)\n"
         "  --script FILE         drive the game from a script (see docs/SCRIPTING.md)\n"
         "  --trace FILE          write every observable effect as JSON lines\n"
@@ -66,7 +66,13 @@ void printHelp() {
         "  --verbose             show debug log lines\n"
         "%s"
         "  --help                show this help and exit\n"
-        "  --version             show the version and exit\n",
+        "  --version             show the version and exit\n"
+        "\n"
+        "Controls: the mouse, a touch screen, the keyboard or a gamepad.\n"
+        "  Keyboard: the arrow keys (or the numeric keypad) move the hand; hold Space or Enter\n"
+        "            to touch, move while holding to drag, let go to lift the finger.\n"
+        "  Gamepad:  the left stick or the d-pad moves the hand; hold A to touch; B goes back.\n"
+        "  Escape goes back (and asks whether to leave the game); F11 toggles fullscreen.\n",
         plat::windowOptionsHelp());
 }
 
@@ -282,6 +288,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "horsecare: cannot open the window: %s\n", why.c_str());
                 std::exit(1);
             }
+            // The hand's fingertip is at (20, 12) of its 72 x 88 picture, counted from the top-left.
+            if (loop) loop->setPointerLook("pointer/hand.png", "pointer/hand-pressed.png", {20.0f / 72, 1 - 12.0f / 88});
         });
 
         if (runner) {

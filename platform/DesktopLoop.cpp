@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
 #include "platform/files/HeaderImageSource.h"
 #include "platform/files/Picture.h"
 #include "platform/video/GameWindow.h"
@@ -21,12 +23,17 @@ constexpr int kBackspaceKey = 7;
 double nowMs() { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
 }  // namespace
 
-DesktopLoop::DesktopLoop(eng::Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
+DesktopLoop::DesktopLoop(eng::Engine& engine, WindowOptions options)
+    : engine_(engine),
+      options_(std::move(options)),
+      pointing_(engine.pointer, engine.input, engine.log, [this](float x, float y) { return toDesign(x, y); }) {}
 
 DesktopLoop::~DesktopLoop() {
     if (!window_) return;
     // Pictures loaded from now on keep their sizes but need no GPU.
     pictures_ = nullptr;
+    pointerUp_.reset();
+    pointerDown_.reset();
     engine_.setImageSource(std::make_unique<HeaderImageSource>());
     // The renderer (declared after the window) goes first, while its GL context still exists.
 }
@@ -44,7 +51,28 @@ bool DesktopLoop::open(std::string* error) {
     pictures_ = pictures.get();
     engine_.setImageSource(std::move(pictures));
     updateViewSize();
+    pointing_.openPads();
+    if (options_.hideCursor || pointerUp_) SDL_ShowCursor(SDL_DISABLE);
     return true;
+}
+
+void DesktopLoop::setPointerLook(const std::string& up, const std::string& down, eng::Vec2 hotSpot) {
+    if (options_.hideCursor) return;
+    pointerUp_ = eng::Sprite::create(up);
+    pointerDown_ = eng::Sprite::create(down);
+    for (const auto& s : {pointerUp_, pointerDown_}) s->setAnchor(hotSpot);
+    if (window_) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void DesktopLoop::drawPointer() {
+    const eng::PointerInput& p = engine_.pointer;
+    if (!pointerUp_ || !p.shown()) return;
+    eng::Sprite& s = p.pressed() ? *pointerDown_ : *pointerUp_;
+    s.setPosition(p.position());
+    // Above everything, whatever global z the scenes use.
+    const std::size_t back = list_.enterGlobalZ(std::numeric_limits<float>::max());
+    s.visit(list_, eng::Affine::identity(), eng::DrawState{});
+    list_.leaveGlobalZ(back);
 }
 
 void DesktopLoop::setLifecycleHooks(std::function<void()> background, std::function<void()> foreground) {
@@ -66,6 +94,7 @@ void DesktopLoop::drawFrame() {
     window_->drawableSize(w, h);
     list_.clear();
     engine_.scenes.draw(list_);
+    drawPointer();
     renderer_.setDesignSize(engine_.scenes.designSize());
     renderer_.render(list_, w, h);
 }
@@ -164,14 +193,7 @@ void DesktopLoop::recordStats(double frameMs) {
     statMaxMs_ = 0;
 }
 
-void DesktopLoop::cancelTouches() {
-    if (mouseDown_) {
-        mouseDown_ = false;
-        engine_.input->touchCancel(0, mouseAt_);
-    }
-    for (const auto& [finger, touch] : fingers_) engine_.input->touchCancel(touch.first, touch.second);
-    fingers_.clear();
-}
+void DesktopLoop::cancelTouches() { engine_.pointer.cancelAll(); }
 
 void DesktopLoop::enterBackground() {
     if (minimised_) return;
@@ -202,6 +224,11 @@ int gameKey(SDL_Keycode k) {
 }
 }  // namespace
 
+void DesktopLoop::handlePointing(const SDL_Event& e) {
+    const eng::Size ws = window_ ? window_->windowSize() : engine_.scenes.viewSize();
+    pointing_.handle(e, ws.width, ws.height);
+}
+
 void DesktopLoop::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: engine_.scenes.end(0); break;
@@ -215,65 +242,26 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouches(); break;
+                case SDL_WINDOWEVENT_LEAVE: engine_.pointer.mouseLeft(); break;
                 default: break;
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11) {
+                if (e.key.repeat) break;
                 if (window_) window_->setFullscreen(!window_->fullscreen());
                 updateViewSize();
             } else if (const int k = gameKey(e.key.keysym.sym); k >= 0) {
-                keyDown(k);
+                if (!e.key.repeat) keyDown(k);
+            } else {
+                handlePointing(e);
             }
             break;
         case SDL_KEYUP:
             if (const int k = gameKey(e.key.keysym.sym); k >= 0) keyUp(k);
+            else handlePointing(e);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
-            mouseDown_ = true;
-            mouseAt_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            engine_.input->touchDown(0, mouseAt_);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            mouseAt_ = toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            engine_.input->touchMove(0, mouseAt_);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            mouseDown_ = false;
-            mouseAt_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            engine_.input->touchUp(0, mouseAt_);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions are fractions of the window.
-            const eng::Size ws = window_ ? window_->windowSize() : engine_.scenes.viewSize();
-            const eng::Vec2 at = toDesign(e.tfinger.x * ws.width, e.tfinger.y * ws.height);
-            const std::int64_t finger = e.tfinger.fingerId;
-            auto it = fingers_.find(finger);
-            if (e.type == SDL_FINGERDOWN) {
-                if (it != fingers_.end()) break;
-                int id = 1;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.first == id; })) ++id;
-                fingers_[finger] = {id, at};
-                engine_.input->touchDown(id, at);
-            } else if (it != fingers_.end()) {
-                const int id = it->second.first;
-                if (e.type == SDL_FINGERMOTION) {
-                    it->second.second = at;
-                    engine_.input->touchMove(id, at);
-                } else {
-                    fingers_.erase(it);
-                    engine_.input->touchUp(id, at);
-                }
-            }
-            break;
-        }
-        default: break;
+        default: handlePointing(e); break;
     }
 }
 

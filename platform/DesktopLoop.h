@@ -7,6 +7,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/render/DrawList.h"
+#include "platform/input/SdlPointing.h"
 #include "platform/video/GlRenderer.h"
 #include "platform/video/WindowOptions.h"
 
@@ -14,6 +15,7 @@ union SDL_Event;
 
 namespace eng {
 class Engine;
+class Sprite;
 }
 
 namespace plat {
@@ -30,10 +32,12 @@ class GlImageSource;
 //   ... set up the game ...
 //   return loop.run();              // the status given to engine.scenes.end()
 //
-// Input: the left mouse button is touch 0, fingers of a touch screen are touches 1, 2, ...
-// (the mouse events SDL makes from fingers are ignored); Escape and the back key are key 6,
-// Backspace key 7; F11 toggles fullscreen. Window points become design points through
-// engine.scenes.viewToDesign(). Minimising runs the background hook (default: stop the
+// Input: mouse, touch screen, keyboard and game controllers go through plat::SdlPointing into
+// engine.pointer (the pointer is touch 0, touch-screen fingers 1, 2, ...); Escape and the back
+// key are key 6, Backspace key 7; F11 toggles fullscreen. Window points become design points
+// through engine.scenes.viewToDesign(). Losing the focus cancels every touch and held key.
+// The pointer is drawn above everything in the pictures given to setPointerLook (the system
+// cursor is hidden), unless the options hide it. Minimising runs the background hook (default: stop the
 // frame loop), restoring the foreground hook (default: start it); closing ends with status 0.
 // The loop must go before the engine it runs.
 class DesktopLoop {
@@ -65,6 +69,10 @@ public:
     // Decoded pictures not yet on the GPU (they hold their pixels in memory until uploaded).
     [[nodiscard]] std::size_t picturesPending() const;
 
+    // The pictures of the drawn pointer, up and held down, and the point of each that points
+    // (fractions of its size from the bottom-left).
+    void setPointerLook(const std::string& up, const std::string& down, eng::Vec2 hotSpot);
+
     // What going to the background and coming back does, instead of stopping and starting the frame loop.
     void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
 
@@ -83,6 +91,8 @@ private:
     void enterForeground();
     void keyDown(int code);
     void keyUp(int code);
+    void drawPointer();
+    void handlePointing(const SDL_Event& e);
     void recordStats(double frameMs);
 
     // Milliseconds of picture uploads per frame while a fade runs.
@@ -97,10 +107,10 @@ private:
     std::function<void()> background_;
     std::function<void()> foreground_;
 
+    SdlPointing pointing_;
+    std::shared_ptr<eng::Sprite> pointerUp_;
+    std::shared_ptr<eng::Sprite> pointerDown_;
     bool minimised_ = false;
-    bool mouseDown_ = false;
-    eng::Vec2 mouseAt_;
-    std::map<std::int64_t, std::pair<int, eng::Vec2>> fingers_;  // SDL finger → touch id, last point
     bool screenshotTaken_ = false;
     bool scripted_ = false;
     std::uint64_t framesDrawn_ = 0;

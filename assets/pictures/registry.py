@@ -6,7 +6,7 @@ from dataclasses import dataclass
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Drawing modules; each has pictures(add) and calls add(name, canvas).
-MODULES = ["frontend", "frame", "layoutart", "hut", "stable", "riding", "hoof", "feeding", "spa", "vet", "dressup", "promo"]
+MODULES = ["frontend", "frame", "layoutart", "hut", "stable", "riding", "hoof", "feeding", "spa", "vet", "dressup", "promo", "pointer"]
 
 
 @dataclass

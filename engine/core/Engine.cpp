@@ -64,6 +64,7 @@ void Engine::setImageSource(std::unique_ptr<ImageSource> source) {
 void Engine::tick(float dt) {
     if (!scenes.loopRunning() || scenes.ended()) return;
     mainThread.runPending();
+    pointer.update(dt);
     scenes.tick(dt);
 }
 

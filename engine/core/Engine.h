@@ -3,6 +3,7 @@
 
 #include "engine/files/FileLookup.h"
 #include "engine/input/InputRouter.h"
+#include "engine/input/PointerInput.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SceneController.h"
 #include "engine/services/AudioOut.h"
@@ -38,6 +39,8 @@ public:
     HostBridge host;
     SceneController scenes;
     std::unique_ptr<InputRouter> input;
+    // Mouse, touch screen, keyboard and pads as touches of `input`.
+    PointerInput pointer{input, scenes};
 
     [[nodiscard]] AudioOut& audio() { return *audio_; }
     [[nodiscard]] SettingsStore& settings() { return *settings_; }
@@ -47,7 +50,7 @@ public:
     void setHttp(std::unique_ptr<HttpClient> h);
     void setImageSource(std::unique_ptr<ImageSource> source);
 
-    // One frame of the game: work handed over by other threads, then the scenes.
+    // One frame of the game: work handed over by other threads, the pointer's motion, then the scenes.
     void tick(float dt);
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/script/PointerCommands.h"
 #include "engine/ui/Menu.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ struct ScriptRunner::Point {
 };
 
 struct ScriptRunner::Command {
-    enum class Op { Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Key, Print, Expect, Screenshot };
+    enum class Op { Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Key, Print, Expect, Screenshot, Pointer, Steer };
     int line = 0;
     std::string text;
     Op op = Op::Wait;
@@ -34,11 +35,16 @@ struct ScriptRunner::Command {
     std::string value;
     double tolerance = 1e-3;
     std::string file;
+    pointer_script::Step pointer;
 };
 
 namespace {
 
 constexpr int kTouchId = 0;
+// Frames `steer` may take (20 s at 30 frames a second).
+constexpr int kSteerFrames = 600;
+// Virtual seconds a `steer` counts for in the script's length.
+constexpr double kSteerSeconds = 3.0;
 
 // Splits a line into words; "double quotes" keep spaces inside a word, `#` outside quotes
 // starts a comment. False for an unterminated quote.
@@ -169,6 +175,9 @@ void ScriptRunner::installBuiltins() {
     queries_["listeners"] = [this](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) error = "listeners takes no words";
         return std::to_string(engine_.input ? engine_.input->listenerCount() : 0);
+    };
+    queries_["pointer"] = [this](const std::vector<std::string>& args, std::string& error) {
+        return pointer_script::query(engine_.pointer, args, error);
     };
     queries_["node"] = [this](const std::vector<std::string>& args, std::string& error) -> std::string {
         if (args.size() != 2) {
@@ -347,6 +356,15 @@ bool ScriptRunner::parse() {
             if (c.compare != "==" && c.compare != "!=" && !number(c.value)) {
                 return bad(c.compare + " compares numbers, '" + c.value + "' is not one");
             }
+        } else if (pointer_script::isCommand(cmd)) {
+            c.op = Command::Op::Pointer;
+            std::string error;
+            const auto step = pointer_script::parse(w, error);
+            if (!step) return bad(error);
+            c.pointer = *step;
+        } else if (cmd == "steer") {
+            c.op = Command::Op::Steer;
+            if (!point(c.a) || at != w.size()) return bad("steer needs one point: steer X Y or steer @NODE");
         } else if (cmd == "screenshot") {
             c.op = Command::Op::Screenshot;
             if (w.size() != 2) return bad("screenshot needs one file name");
@@ -482,6 +500,27 @@ int ScriptRunner::execute(const Command& c) {
             }
             return Passed;
         }
+        case Op::Pointer:
+            engine_.trace.emit("input", {{"kind", c.pointer.kind == pointer_script::Step::Kind::Stick ? "stick"
+                                                  : c.pointer.kind == pointer_script::Step::Kind::Hold  ? "hold"
+                                                                                                        : "release"},
+                                         {"key", c.pointer.name}, {"line", c.line}});
+            pointer_script::apply(engine_, c.pointer);
+            return Passed;
+        case Op::Steer: {
+            if (!resolve(c.a, x, y, c)) return Failed;
+            engine_.trace.emit("input", {{"kind", "steer"}, {"x", x}, {"y", y}, {"line", c.line}});
+            const float dt = engine_.scenes.frameInterval();
+            for (int i = 0; i < kSteerFrames; ++i) {
+                if (pointer_script::steerTowards(engine_.pointer, {x, y}, dt)) return Passed;
+                if (!frames(1)) {
+                    pointer_script::stopSteering(engine_.pointer);
+                    return Passed;
+                }
+            }
+            pointer_script::stopSteering(engine_.pointer);
+            return fail(Failed, where + "the pointer did not reach the point: " + c.text);
+        }
         case Op::Screenshot:
             if (!screenshot_) {
                 *err_ << where << "warning: no renderer, screenshot " << c.file << " skipped\n";
@@ -507,6 +546,7 @@ int ScriptRunner::run() {
         if (c.op == Command::Op::Wait) length += c.seconds + dt;
         if (c.op == Command::Op::Frames || c.op == Command::Op::Drag) length += static_cast<double>(c.count) * dt;
         if (c.op == Command::Op::Tap) length += dt;
+        if (c.op == Command::Op::Steer) length += kSteerSeconds;
     }
     deadline_ = engine_.scenes.time() + (timeLimit_ ? *timeLimit_ : length + margin_);
 

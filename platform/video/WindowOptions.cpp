@@ -36,6 +36,10 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
         out.fullscreen = false;
         return 1;
     }
+    if (a == "--hidecursor") {
+        out.hideCursor = true;
+        return 1;
+    }
     if (a == "--stats") {
         out.showStatistics = true;
         return 1;
@@ -91,6 +95,7 @@ const char* windowOptionsHelp() {
     return "  --fullscreen          start fullscreen (F11 toggles)\n"
            "  --windowed            start in a window (default)\n"
            "  --size WxH            window size, e.g. 1280x720 (default 960x640)\n"
+           "  --hidecursor          show no pointer (for touch screens)\n"
            "  --stats               print frame time and draw calls about once a second\n"
            "  --screenshot FILE     write the last frame drawn as a PNG when the run ends\n"
            "  --screenshot-frame N  write frame N instead (with --screenshot)\n";

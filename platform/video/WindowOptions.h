@@ -18,6 +18,7 @@ struct WindowOptions {
     int height = 640;
     bool fullscreen = false;
     bool hidden = false;          // make the window but never show it (tests)
+    bool hideCursor = false;      // neither the drawn pointer nor the system cursor
     bool showStatistics = false;  // print frame time and draw calls about once a second
     // Written as PNG after frame `screenshotFrame` was drawn, or when the run ends if that is 0.
     std::string screenshotPath;
@@ -28,6 +29,7 @@ struct WindowOptions {
 // The window options of a command line:
 //   --fullscreen | --windowed   start fullscreen or in a window (the last one wins; F11 toggles)
 //   --size WxH                  window size, each side 64..16384, e.g. --size 1280x720
+//   --hidecursor                show no pointer at all (touch screens)
 //   --stats                     print frame time and draw calls about once a second
 //   --screenshot FILE           write the last frame drawn as a PNG when the run ends ...
 //   --screenshot-frame N        ... or the frame N (1 = the first) instead

@@ -1,0 +1,150 @@
+#include "engine/script/PointerCommands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+
+namespace eng::pointer_script {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    int source;
+    PointerKey key;
+    bool back;
+};
+
+constexpr KeyName kKeys[] = {
+    {"left", PointerInput::kKeyboard, PointerKey::Left, false},
+    {"right", PointerInput::kKeyboard, PointerKey::Right, false},
+    {"up", PointerInput::kKeyboard, PointerKey::Up, false},
+    {"down", PointerInput::kKeyboard, PointerKey::Down, false},
+    {"upleft", PointerInput::kKeyboard, PointerKey::UpLeft, false},
+    {"upright", PointerInput::kKeyboard, PointerKey::UpRight, false},
+    {"downleft", PointerInput::kKeyboard, PointerKey::DownLeft, false},
+    {"downright", PointerInput::kKeyboard, PointerKey::DownRight, false},
+    {"space", PointerInput::kKeyboard, PointerKey::Finger, false},
+    {"enter", PointerInput::kKeyboard, PointerKey::Finger, false},
+    {"pad-left", kPad, PointerKey::Left, false},
+    {"pad-right", kPad, PointerKey::Right, false},
+    {"pad-up", kPad, PointerKey::Up, false},
+    {"pad-down", kPad, PointerKey::Down, false},
+    {"pad-a", kPad, PointerKey::Finger, false},
+    {"pad-b", kPad, PointerKey::Finger, true},
+};
+
+std::optional<float> axis(const std::string& s) {
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < -1 || v > 1) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+// Each key steering may hold, by the way it goes on each axis.
+void holdSteering(PointerInput& p, int dx, int dy) {
+    stopSteering(p);
+    if (dx < 0) p.keyDown(kSteering, PointerKey::Left);
+    if (dx > 0) p.keyDown(kSteering, PointerKey::Right);
+    if (dy > 0) p.keyDown(kSteering, PointerKey::Up);
+    if (dy < 0) p.keyDown(kSteering, PointerKey::Down);
+}
+
+}  // namespace
+
+bool isCommand(const std::string& word) { return word == "hold" || word == "release" || word == "stick"; }
+
+std::optional<Step> parse(const std::vector<std::string>& w, std::string& error) {
+    Step s;
+    if (w[0] == "stick") {
+        const auto x = w.size() == 3 ? axis(w[1]) : std::nullopt;
+        const auto y = w.size() == 3 ? axis(w[2]) : std::nullopt;
+        if (!x || !y) {
+            error = "stick needs two numbers from -1 to 1: stick X Y";
+            return std::nullopt;
+        }
+        s.kind = Step::Kind::Stick;
+        s.source = kPad;
+        s.stick = {*x, *y};
+        return s;
+    }
+    s.kind = w[0] == "hold" ? Step::Kind::Hold : Step::Kind::Release;
+    if (w.size() == 2) {
+        for (const KeyName& k : kKeys) {
+            if (w[1] != k.name) continue;
+            s.name = k.name;
+            s.source = k.source;
+            s.key = k.key;
+            s.back = k.back;
+            return s;
+        }
+    }
+    error = w[0] + " needs one key: left, right, up, down, upleft, upright, downleft, downright, space, enter, "
+                   "pad-left, pad-right, pad-up, pad-down, pad-a or pad-b";
+    return std::nullopt;
+}
+
+void apply(Engine& engine, const Step& s) {
+    PointerInput& p = engine.pointer;
+    switch (s.kind) {
+        case Step::Kind::Stick: p.stick(s.source, s.stick); break;
+        case Step::Kind::Hold:
+            if (s.back) engine.input->keyPressed(keys::Back);
+            else p.keyDown(s.source, s.key);
+            break;
+        case Step::Kind::Release:
+            if (s.back) engine.input->keyReleased(keys::Back);
+            else p.keyUp(s.source, s.key);
+            break;
+    }
+}
+
+void stopSteering(PointerInput& p) {
+    for (PointerKey k : {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down}) p.keyUp(kSteering, k);
+}
+
+bool steerTowards(PointerInput& p, Vec2 target, float dt) {
+    const Vec2 d = target - p.position();
+    if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) {
+        stopSteering(p);
+        return true;
+    }
+    // The step the keys held now would make; an axis that it would overshoot is let go, so the
+    // next press there starts slowly again.
+    const float step = p.keySpeed() * dt;
+    auto way = [step](float remaining) {
+        if (std::fabs(remaining) <= kSteerTolerance) return 0;
+        if (step > 0 && std::fabs(remaining) < step) return 0;
+        return remaining > 0 ? 1 : -1;
+    };
+    int dx = way(d.x), dy = way(d.y);
+    // Both let go while still away: press again, at the start speed.
+    if (dx == 0 && dy == 0) {
+        dx = std::fabs(d.x) > kSteerTolerance ? (d.x > 0 ? 1 : -1) : 0;
+        dy = std::fabs(d.y) > kSteerTolerance ? (d.y > 0 ? 1 : -1) : 0;
+        stopSteering(p);
+        p.update(0);  // forget the speed of the direction let go
+    }
+    holdSteering(p, dx, dy);
+    return false;
+}
+
+std::string query(const PointerInput& p, const std::vector<std::string>& args, std::string& error) {
+    auto number = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    if (args.size() == 1) {
+        if (args[0] == "x") return number(p.position().x);
+        if (args[0] == "y") return number(p.position().y);
+        if (args[0] == "down") return p.pressed() ? "true" : "false";
+        if (args[0] == "shown") return p.shown() ? "true" : "false";
+    }
+    error = "pointer needs one of x, y, down, shown";
+    return {};
+}
+
+}  // namespace eng::pointer_script

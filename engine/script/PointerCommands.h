@@ -1,0 +1,53 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Vec2.h"
+#include "engine/input/PointerInput.h"
+
+namespace eng {
+
+class Engine;
+
+// The script commands that work the pointer the way the keyboard and a gamepad do:
+//   hold KEY / release KEY   KEY: left right up down upleft upright downleft downright space
+//                            enter (the keyboard), pad-left pad-right pad-up pad-down pad-a
+//                            pad-b (the first pad; pad-b is the back key)
+//   stick X Y                the first pad's left stick, each axis -1..1, y up
+//   steer POINT              (in ScriptRunner) arrow keys until the pointer is on the point
+namespace pointer_script {
+
+// The script's pad, as a source of the pointer.
+inline constexpr int kPad = 1;
+// Direction keys `steer` holds, apart from those a script holds itself.
+inline constexpr int kSteering = -1;
+// How near `steer` brings the pointer, in design units.
+inline constexpr float kSteerTolerance = 3.0f;
+
+struct Step {
+    enum class Kind { Hold, Release, Stick } kind = Kind::Hold;
+    std::string name;  // the key's name, for the trace
+    int source = PointerInput::kKeyboard;
+    PointerKey key = PointerKey::Finger;
+    bool back = false;  // the pad's B: the back key rather than a pointer key
+    Vec2 stick;
+};
+
+// Parses a hold, release or stick line (its words); nothing, with `error` set, when it is wrong.
+[[nodiscard]] std::optional<Step> parse(const std::vector<std::string>& words, std::string& error);
+[[nodiscard]] bool isCommand(const std::string& word);
+void apply(Engine& engine, const Step& step);
+
+// Holds the arrow keys (of source kSteering) that bring the pointer nearer the target in the
+// next frame, easing off before it would overshoot. True, with every key let go, once the
+// pointer is within kSteerTolerance.
+bool steerTowards(PointerInput& pointer, Vec2 target, float dt);
+// Lets go of what steering holds.
+void stopSteering(PointerInput& pointer);
+
+// The `pointer x|y|down|shown` query.
+[[nodiscard]] std::string query(const PointerInput& pointer, const std::vector<std::string>& args, std::string& error);
+
+}  // namespace pointer_script
+}  // namespace eng
