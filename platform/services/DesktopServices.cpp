@@ -14,7 +14,7 @@ namespace plat {
 
 std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options) {
     setLogVerbosity(engine.log, options.verbose);
-    const std::filesystem::path dir = dataDirectory(options.dataDir);
+    const std::filesystem::path dir = openSettingsDirectory(options.dataDir, &engine.log);
 
     auto settings = std::make_unique<FileSettings>(dir, &engine.log);
     settings->setTrace(&engine.trace);
@@ -25,7 +25,7 @@ std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopS
     engine.setAudio(std::make_unique<MixerAudio>(engine, audio));
 
     engine.setHttp(std::make_unique<CurlHttp>(engine.mainThread, &engine.trace));
-    registerDesktopHost(engine.host, dir, &engine.log);
+    registerDesktopHost(engine.host);
     return dir;
 }
 

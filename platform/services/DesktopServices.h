@@ -9,13 +9,13 @@ class Engine;
 namespace plat {
 
 struct DesktopServiceOptions {
-    std::string dataDir;       // --data-dir; empty: see dataDirectory()
+    std::string dataDir;       // --data-dir; empty: see settingsDirectory()
     bool audioDevice = true;   // false for --mute and --nosound
     bool verbose = false;      // --verbose
 };
 
 // Plugs the desktop back-ends into the engine: log verbosity, the settings file, the mixer,
-// the HTTP client and the host methods. Returns the data folder in use.
+// the HTTP client and the host methods. Returns the settings folder in use.
 std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options);
 
 }  // namespace plat

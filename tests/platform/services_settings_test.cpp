@@ -221,7 +221,7 @@ TEST(FileSettings, UnwritableFolderKeepsWorkingInMemoryWithOneWarning) {
 class DataDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : {"HORSECARE_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
+        for (const char* n : {"HORSECARE_DATA_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"}) {
             const char* v = std::getenv(n);
             saved_.emplace_back(n, v ? std::optional<std::string>(v) : std::nullopt);
         }
@@ -248,22 +248,68 @@ TEST_F(DataDirectory, PrecedenceOfArgumentEnvironmentAndXdg) {
         const char* xdg;
         const char* home;
         const char* expected;
+        const char* former;  // where an earlier version kept the settings ("" when named explicitly)
     };
     const Case cases[] = {
-        {"/arg", "/own", "/xdg", "/home/u", "/arg"},
-        {"", "/own", "/xdg", "/home/u", "/own"},
-        {"", "", "/xdg", "/home/u", "/xdg/horsecare"},
-        {"", nullptr, nullptr, "/home/u", "/home/u/.local/share/horsecare"},
-        {"", nullptr, "relative/xdg", "/home/u", "/home/u/.local/share/horsecare"},
-        {"", nullptr, "", "/home/u", "/home/u/.local/share/horsecare"},
-        {"", nullptr, nullptr, nullptr, "horsecare-data"},
+        {"/arg", "/own", "/xdg", "/home/u", "/arg", ""},
+        {"", "/own", "/xdg", "/home/u", "/own", ""},
+        {"", "", "/xdg", "/home/u", "/xdg/horsecare", "/data/horsecare"},
+        {"", nullptr, nullptr, "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
+        {"", nullptr, "relative/xdg", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
+        {"", nullptr, "", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
+        {"", nullptr, nullptr, nullptr, "horsecare-data", "/data/horsecare"},
     };
     for (const auto& c : cases) {
         set("HORSECARE_DATA_DIR", c.own);
-        set("XDG_DATA_HOME", c.xdg);
+        set("XDG_CONFIG_HOME", c.xdg);
+        set("XDG_DATA_HOME", "/data");
         set("HOME", c.home);
-        EXPECT_EQ(plat::dataDirectory(c.arg), std::filesystem::path(c.expected)) << c.expected;
+        EXPECT_EQ(plat::settingsDirectory(c.arg), std::filesystem::path(c.expected)) << c.expected;
+        EXPECT_EQ(plat::formerSettingsDirectory(c.arg), std::filesystem::path(c.former)) << c.expected;
     }
+    set("XDG_DATA_HOME", nullptr);
+    set("HOME", "/home/u");
+    EXPECT_EQ(plat::formerSettingsDirectory(""), std::filesystem::path("/home/u/.local/share/horsecare"));
+}
+
+TEST_F(DataDirectory, SettingsOfTheOldPlaceAreTakenOverOnce) {
+    ScratchDir dir;
+    const auto former = dir.path() / "data" / "horsecare";
+    const auto current = dir.path() / "config" / "horsecare";
+    set("HORSECARE_DATA_DIR", nullptr);
+    set("XDG_DATA_HOME", (dir.path() / "data").c_str());
+    set("XDG_CONFIG_HOME", (dir.path() / "config").c_str());
+    std::filesystem::create_directories(former);
+    writeFile(former / "settings.json", "old");
+    writeFile(former / "device-id", "0123456789abcdef0123456789abcdef\n");
+    LoggedStore logged;
+    EXPECT_EQ(plat::openSettingsDirectory("", &logged.log), current);
+    EXPECT_EQ(readFile(current / "settings.json"), "old");
+    EXPECT_FALSE(std::filesystem::exists(former / "settings.json"));
+    EXPECT_EQ(readFile(former / "device-id"), "0123456789abcdef0123456789abcdef\n");
+    // Once moved, a file that shows up at the old place again is not read.
+    writeFile(former / "settings.json", "older");
+    writeFile(current / "settings.json", "new");
+    EXPECT_EQ(plat::openSettingsDirectory("", &logged.log), current);
+    EXPECT_EQ(readFile(current / "settings.json"), "new");
+    EXPECT_EQ(readFile(former / "settings.json"), "older");
+    // A folder named explicitly takes nothing over.
+    const auto own = dir.path() / "own";
+    EXPECT_EQ(plat::openSettingsDirectory(own.string(), &logged.log), own);
+    EXPECT_FALSE(std::filesystem::exists(own / "settings.json"));
+    EXPECT_EQ(logged.rec.warnings(), 0);
+}
+
+TEST_F(DataDirectory, SettingsThatCannotBeMovedStayInUseWhereTheyAre) {
+    ScratchDir dir;
+    const auto former = dir.path() / "data" / "horsecare";
+    std::filesystem::create_directories(former);
+    writeFile(former / "settings.json", "old");
+    writeFile(dir.path() / "plain-file", "x");
+    LoggedStore logged;
+    EXPECT_EQ(plat::takeOverSettings(former, dir.path() / "plain-file" / "horsecare", &logged.log), former);
+    EXPECT_EQ(readFile(former / "settings.json"), "old");
+    EXPECT_EQ(logged.rec.warnings(), 1);
 }
 
 }  // namespace
