@@ -17,6 +17,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/MemorySettings.h"
 #include "platform/DesktopLoop.h"
+#include "platform/files/AssetPack.h"
 #include "platform/files/HeaderImageSource.h"
 #include "platform/services/CurlHttp.h"
 #include "platform/services/DataDir.h"
@@ -31,7 +32,19 @@
 #define HORSECARE_VERSION "0"
 #endif
 #ifndef HORSECARE_PACK_DIR
-#define HORSECARE_PACK_DIR "pack"
+#define HORSECARE_PACK_DIR ""
+#endif
+#ifndef HORSECARE_PACK_FROM_BIN
+#define HORSECARE_PACK_FROM_BIN "../share/horsecare"
+#endif
+#ifndef HORSECARE_INSTALLED_PACK
+#define HORSECARE_INSTALLED_PACK ""
+#endif
+#ifndef HORSECARE_BUILD_DIR
+#define HORSECARE_BUILD_DIR ""
+#endif
+#ifndef HORSECARE_APP_ID
+#define HORSECARE_APP_ID "horsecare"
 #endif
 
 namespace {
@@ -58,8 +71,9 @@ void printHelp() {
         "  --trace FILE          write every observable effect as JSON lines\n"
         "  --seed N              seed of the random source (default: from the clock)\n"
         "  --data-dir DIR        where the settings are kept (default: $HORSECARE_DATA_DIR,\n"
-        "                        else $XDG_DATA_HOME/horsecare or ~/.local/share/horsecare)\n"
-        "  --assets DIR          the asset pack (default: $HORSECARE_ASSETS, else the built pack)\n"
+        "                        else $XDG_CONFIG_HOME/horsecare or ~/.config/horsecare)\n"
+        "  --assets DIR          the asset pack (default: $HORSECARE_ASSETS, else the installed\n"
+        "                        pack beside the program, else " HORSECARE_INSTALLED_PACK ")\n"
         "  --lang CODE           speak and letter in this language (de, fr, pt_BR...; default:\n"
         "                        from $LANGUAGE, $LC_ALL, $LC_MESSAGES, $LANG; else English)\n"
         "  --mute, --nosound     start with the audio device closed\n"
@@ -138,10 +152,21 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-std::filesystem::path assetRoot(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    if (const char* env = std::getenv("HORSECARE_ASSETS"); env && *env) return env;
-    return HORSECARE_PACK_DIR;
+plat::PackLookup findPack(const Options& o) {
+    plat::PackPlaces places;
+    if (!o.assets.empty()) {
+        places.chosen = o.assets;
+        places.chosenBy = "--assets";
+    } else if (const char* env = std::getenv("HORSECARE_ASSETS"); env && *env) {
+        places.chosen = env;
+        places.chosenBy = "HORSECARE_ASSETS";
+    }
+    places.executable = plat::runningExecutable();
+    places.fromBin = HORSECARE_PACK_FROM_BIN;
+    places.installed = HORSECARE_INSTALLED_PACK;
+    places.buildTree = HORSECARE_BUILD_DIR;
+    places.buildPack = HORSECARE_PACK_DIR;
+    return plat::findAssetPack(places);
 }
 
 // The language of the lines and lettering: --lang, else the desktop's; English when the pack
@@ -225,16 +250,20 @@ int main(int argc, char** argv) {
         eng::Engine engine;
         plat::setLogVerbosity(engine.log, options.verbose);
         engine.random.seed(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
-        engine.files.setRoot(assetRoot(options));
-        if (!std::filesystem::is_directory(engine.files.root())) {
-            engine.log.error("the asset pack is missing: " + engine.files.root().string());
+        // Without a complete pack every scene would be blank: refuse to start instead.
+        const plat::PackLookup pack = findPack(options);
+        if (pack.root.empty()) {
+            std::fprintf(stderr, "horsecare: %s\n", pack.error.c_str());
+            return 1;
         }
+        engine.files.setRoot(pack.root);
+        engine.log.info("the asset pack in " + pack.root.string());
 
-        const std::filesystem::path dataDir = plat::dataDirectory(options.dataDir);
+        const std::filesystem::path dataDir = plat::openSettingsDirectory(options.dataDir, &engine.log);
         auto settings = std::make_unique<plat::FileSettings>(dataDir, &engine.log);
         settings->setTrace(&engine.trace);
         engine.setSettings(std::move(settings));
-        plat::registerDesktopHost(engine.host, dataDir, &engine.log);
+        plat::registerDesktopHost(engine.host);
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
 
         std::unique_ptr<plat::DesktopLoop> loop;
@@ -279,6 +308,8 @@ int main(int argc, char** argv) {
         if (!options.headless) {
             plat::WindowOptions w = options.window;
             w.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
+            w.appId = HORSECARE_APP_ID;
+            w.iconPath = (pack.root / "icons" / "horsecare-128.png").string();
             loop = std::make_unique<plat::DesktopLoop>(engine, w);
             loop->setLifecycleHooks([app] { app->enterBackground(); }, [app] { app->enterForeground(); });
         }

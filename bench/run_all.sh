@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=$(dirname "$here")
 build=${1:-$src/build/bench}
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHORSECARE_TESTS=OFF >/dev/null
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHORSECARE_BENCH=ON >/dev/null
 cmake --build "$build" --target horsecare asset_pack bench_scenes bench_tour bench_sprites bench_pictures \
       bench_startup bench_startup_floor first_frame_probe >/dev/null
 

@@ -3,7 +3,7 @@
 # Without a display it runs the tests under a virtual X server that it starts and stops itself.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-./tools/setup.sh
+./tools/setup.sh build run test
 cmake --preset test >/dev/null
 cmake --build --preset test
 jobs="$(nproc)"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/video/GlTextures.h"
 
@@ -69,6 +70,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     mallopt(M_ARENA_MAX, 2);
     // A fullscreen window keeps its place when it loses focus (e.g. to a second screen).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window class (X11) or app id (Wayland) that desktops match with the menu entry; read
+    // when the video system starts. A value the user set wins.
+    if (!o.appId.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+    }
     if (!startVideo(error)) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
     SDL_GL_ResetAttributes();
@@ -91,6 +98,13 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     if (!w->window_) {
         setError(error, std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
+    }
+    if (!o.iconPath.empty()) {
+        // A missing icon leaves the desktop's default one.
+        if (SDL_Surface* icon = IMG_Load(o.iconPath.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {

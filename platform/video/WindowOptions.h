@@ -14,6 +14,8 @@ struct GlAttributes {
 
 struct WindowOptions {
     std::string title = "horsecare";
+    std::string appId;     // window class, matched by desktops with the menu entry; empty: SDL's
+    std::string iconPath;  // PNG shown as the window's icon; empty: none
     int width = 960;  // window size in screen coordinates when not fullscreen
     int height = 640;
     bool fullscreen = false;

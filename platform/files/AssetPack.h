@@ -1,0 +1,45 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace plat {
+
+// The list of a pack's files that the pack builder writes into the pack's root, one
+// "path<TAB>bytes" line each ('#' lines are comments).
+inline constexpr const char* kPackManifest = "pack-manifest.tsv";
+
+// The places an asset pack may be in. An explicit choice (the --assets option, else
+// $HORSECARE_ASSETS) is the only place looked at. Otherwise, in order:
+//   1. `fromBin` resolved against the running program's folder, so a moved prefix works;
+//   2. `installed`, the pack of the prefix the program was built for;
+//   3. `buildPack`, only for the program in `buildTree`, the folder it was built into.
+// A program run where it was built tries its build's pack before the installed one, so a
+// development build never picks up an older installed pack; a copy or installed program
+// never reads a build tree.
+struct PackPlaces {
+    std::filesystem::path chosen;
+    std::string chosenBy;  // how the choice was made, for messages ("--assets")
+    std::filesystem::path executable;
+    std::filesystem::path fromBin;
+    std::filesystem::path installed;
+    std::filesystem::path buildTree;
+    std::filesystem::path buildPack;
+};
+
+struct PackLookup {
+    std::filesystem::path root;  // the pack to use, or empty
+    std::string error;           // when empty root: what is wrong and every place looked at
+};
+
+// The first place that holds a pack (a folder with a manifest). That pack must be complete:
+// every file its manifest lists present with its size; an incomplete one is an error, never
+// skipped for a pack of another version.
+[[nodiscard]] PackLookup findAssetPack(const PackPlaces& places);
+
+// Empty when `dir` is a complete pack, else the problem in a few words.
+[[nodiscard]] std::string checkPack(const std::filesystem::path& dir);
+
+// This program's file (from /proc/self/exe), or empty when the system does not say.
+[[nodiscard]] std::filesystem::path runningExecutable();
+
+}  // namespace plat

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build/package/ and checks it with lintian (errors fail,
+# warnings are shown). Installs the packages it needs first, as tools/setup.sh does.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./tools/setup.sh build run package
+cmake --preset package >/dev/null
+cmake --build --preset package
+cd build/package
+rm -f horsecare_*.deb
+cpack -G DEB >/dev/null
+deb="$(ls horsecare_*.deb)"
+echo "package: build/package/$deb"
+lintian --fail-on error --no-tag-display-limit "$deb"
