@@ -64,14 +64,14 @@ set(CPACK_PACKAGE_NAME horsecare)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${HORSECARE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch game for young children about caring for a horse")
+# CPack indents these lines and marks the empty one as a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "touch game for young children about caring for a horse
- Children build a hut, clean the stable, dress the horse and fit its
- horseshoes, feed and water it, groom it in the spa, take it to the vet and
- dress it up. A pulsing tool or a pointing hand shows the next step; no
- reading is needed and the mouse acts as a finger.
- .
- The game uses no network and collects nothing.")
+    "Children build a hut, clean the stable, dress the horse and fit its
+horseshoes, feed and water it, groom it in the spa, take it to the vet and
+dress it up. A pulsing tool or a pointing hand shows the next step; no
+reading is needed and the mouse acts as a finger.
+
+The game uses no network and collects nothing.")
 # Debian packages live under /usr: build them with the "package" preset.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
@@ -79,6 +79,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL loads the GL library at run time, so shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
