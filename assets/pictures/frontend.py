@@ -2,6 +2,7 @@
 import math
 
 import characters as ch
+import lettering
 import scenery
 from style import INK, PAL, Canvas, dark, f, light, round_button, star_points
 
@@ -106,7 +107,24 @@ def boy_picture(outfit="farm"):
     return c
 
 
-def title():
+def title_letters(c, text, size, baseline, max_width, grad, seed=0):
+    """One line of the sign's lettering, centred, each letter slightly rocked and bobbing."""
+    track = 0.9  # letters sit a little closer than the font's advance: their thick outlines touch
+    size = lettering.fit(text, size, max_width / track)
+    x = 280 - lettering.width(text, size) * track / 2
+    for i, ch_ in enumerate(text, seed):
+        adv = lettering.advance(ch_) * size * track
+        if ch_ != " ":
+            rot = 6 * math.sin(i * 1.7)
+            y = baseline + 6 * math.sin(i * 1.1) * size / 84
+            c.add(f'<text x="{f(x)}" y="{f(y)}" font-family="DejaVu Sans" font-weight="bold" font-size="{f(size)}"'
+                  f' fill="{grad}" stroke="{INK}" stroke-width="{f(9 * size / 84)}" stroke-linejoin="round"'
+                  f' paint-order="stroke" transform="rotate({f(rot)} {f(x + adv / 2)} {f(y - size * 0.36)})">'
+                  f'{lettering.xml(ch_)}</text>')
+        x += adv
+
+
+def title(words="Horse Care"):
     c = Canvas(560, 260)
     # a wooden sign with the game's name
     c.path("M40,70 Q280,30 520,70 L540,200 Q280,240 20,200 Z", fill=c.soft(PAL["wood"], 0.3))
@@ -115,18 +133,13 @@ def title():
     for x, y in ((50, 85), (510, 85), (40, 190), (520, 190)):
         c.circle(x, y, 7, fill=PAL["metal"], sw=3)
     grad = c.vgrad("#fff3a0", PAL["orange"])
-    letters = "Horse Care"
-    x = 62
-    for i, ch_ in enumerate(letters):
-        if ch_ == " ":
-            x += 26
-            continue
-        rot = 6 * math.sin(i * 1.7)
-        y = 166 + 6 * math.sin(i * 1.1)
-        c.add(f'<text x="{x}" y="{f(y)}" font-family="DejaVu Sans" font-weight="bold" font-size="84"'
-              f' fill="{grad}" stroke="{INK}" stroke-width="9" stroke-linejoin="round" paint-order="stroke"'
-              f' transform="rotate({f(rot)} {x + 22} {f(y - 30)})">{ch_}</text>')
-        x += 50 if ch_ in "rsea" else 54
+    # One line while it fits at nearly full size, else two lines.
+    split = lettering.two_lines(words)
+    if split is None or lettering.fit(words, 84, 470 / 0.9) >= 70:
+        title_letters(c, words, 84, 166, 470, grad)
+    else:
+        title_letters(c, split[0], 62, 122, 420, grad)
+        title_letters(c, split[1], 62, 188, 440, grad, seed=len(split[0]) + 1)
     # sparkle and a horseshoe on the sign
     for cx, cy, r in ((500, 40, 18), (36, 46, 13), (530, 232, 12)):
         c.poly(star_points(cx, cy, r, r * 0.45), fill=PAL["yellow"], sw=3)
@@ -164,7 +177,8 @@ def walking_horse(phase, w, h, flip=True):
 
 def pictures(add):
     add("mainMenu/bg.png", scenery.main_menu_bg())
-    add("mainMenu/Title.png", title())
+    for name, words in lettering.versions("mainMenu/Title.png"):
+        add(name, title(words))
     add("HorseRoomCleaup/boy.png", boy_picture("farm"))
     add("Spa/boy.png", boy_picture("spa"))
     boy_parts(add)

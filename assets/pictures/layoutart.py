@@ -5,6 +5,7 @@ These names are not asked for by the scenes' code; the layouts name them (listed
 import math
 
 import hut
+import lettering
 import scenery
 from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, star_points
 
@@ -106,17 +107,21 @@ def big_star():
     return c
 
 
-def exit_panel():
+def exit_panel(question="Leave the game?"):
     c = Canvas(480, 320)
     c.rect(10, 20, 460, 290, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
     c.rect(10, 10, 460, 290, fill=c.soft(PAL["wood"], 0.3), r=36)
     c.rect(34, 34, 412, 242, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
-    # a door with an arrow going out: "leave the game?"
+    # the question in words for the grown-ups, over a door with an arrow going out for the child
+    size = lettering.fit(question, 36, 390)
+    c.text(240, 56 + size * 0.73, lettering.xml(question), size, INK, stroke=False)
+    c.begin("translate(270 228) scale(0.78) translate(-270 -228)")
     c.rect(170, 60, 100, 150, fill=c.soft(PAL["wood_dark"], 0.2), r=8)
     c.path("M170,60 L230,78 L230,228 L170,210 Z", fill=c.soft(PAL["wood_light"], 0.3))
     c.circle(220, 150, 6, fill=PAL["gold"], sw=2.5)
     c.path("M286,136 L336,136 L336,118 L370,146 L336,174 L336,156 L286,156 Z", fill=PAL["orange"], sw=4)
-    c.text(240, 256, "?", 44, PAL["blue"], sw=5)
+    c.end()
+    c.text(240, 262, "?", 44, PAL["blue"], sw=5)
     return c
 
 
@@ -146,7 +151,8 @@ def pictures(add):
     add("selection/cloud2.png", cloud(150, 80))
     add("starsPop/panel.png", star_popup_panel())
     add("starsPop/star.png", big_star())
-    add("exitMenu/panel.png", exit_panel())
+    for name, words in lettering.versions("exitMenu/panel.png"):
+        add(name, exit_panel(words))
     add("exitMenu/yes.png", yes_no(True))
     add("exitMenu/no.png", yes_no(False))
     add("exitMenu/shade.png", shade())

@@ -281,6 +281,43 @@ TEST_F(SoundCheck, LoopingSoundsRepeatWithoutASeam) {
     EXPECT_TRUE(bad.empty()) << "loops that click:\n" << joinLines(bad);
 }
 
+// --- languages ------------------------------------------------------------------------------
+
+// Every translated file stands in for an English one, and a lettered picture keeps the English
+// picture's size, so the scenes' placements and hit tests hold in every language.
+TEST(LanguageFiles, EachTranslationReplacesAnEnglishFileOfTheSameSize) {
+    const fs::path langs = kPack / "lang";
+    if (!fs::is_directory(langs)) GTEST_SKIP() << "no languages in the pack at " << langs;
+    std::vector<std::string> bad;
+    std::set<std::string> codes, lettered;
+    for (const auto& dir : fs::directory_iterator(langs)) {
+        codes.insert(dir.path().filename().string());
+        for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+            if (!e.is_regular_file()) continue;
+            const fs::path rel = e.path().lexically_relative(dir.path());
+            const fs::path english = kPack / rel;
+            const std::string label = dir.path().filename().string() + "/" + rel.generic_string();
+            if (!fs::is_regular_file(english)) {
+                bad.push_back(label + ": no English file");
+                continue;
+            }
+            if (rel.extension() != ".png") continue;
+            lettered.insert(rel.generic_string());
+            SDL_Surface* a = IMG_Load(e.path().c_str());
+            SDL_Surface* b = IMG_Load(english.c_str());
+            if (!a || !b) bad.push_back(label + ": does not decode");
+            else if (a->w != b->w || a->h != b->h)
+                bad.push_back(label + ": " + std::to_string(a->w) + "x" + std::to_string(a->h) + ", English " +
+                              std::to_string(b->w) + "x" + std::to_string(b->h));
+            if (a) SDL_FreeSurface(a);
+            if (b) SDL_FreeSurface(b);
+        }
+    }
+    EXPECT_GE(codes.size(), 5u);
+    EXPECT_TRUE(lettered.count("mainMenu/Title.png") && lettered.count("exitMenu/panel.png"));
+    EXPECT_TRUE(bad.empty()) << "translated files that do not fit:\n" << joinLines(bad);
+}
+
 // --- particle files -------------------------------------------------------------------------
 
 TEST_F(PackCheck, ParticleFilesAreDictionariesWithTheirKeyFieldsAndTexture) {
