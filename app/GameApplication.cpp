@@ -38,25 +38,25 @@ GlContextRequest GameApplication::glContextRequest() const { return GlContextReq
 
 bool GameApplication::launch(const ViewMaker& makeView) {
     eng::Engine& engine = *eng::Engine::current();
-    // 1-2: the view, and no statistics overlay.
+    // The view, and no statistics overlay.
     if (makeView) makeView("thisGame");
     engine.scenes.setStatisticsShown(false);
-    // 3-4: frame interval and design resolution (exact fit).
+    // Frame interval and design resolution (exact fit).
     engine.scenes.setFrameInterval(kFrameInterval);
     engine.scenes.setDesignSize({960, 640});
-    // 5: search paths, each appended at the end.
+    // Search paths, each appended at the end.
     for (const char* dir : kSearchPaths) engine.files.appendSearchPath(dir);
-    // 6: the main menu.
+    // The main menu.
     auto mainMenu = MainMenu::createScene();
-    // 7: flags every run starts with.
+    // Flags every run starts with.
     eng::SettingsStore& settings = engine.settings();
     settings.setBool(std::string(settingsKeys::downloadBigBanner.name), false);
     settings.setBool(std::string(settingsKeys::downloadmoreapps.name), false);
     settings.setBool(std::string(settingsKeys::dDone.name), false);
     settings.setBool(std::string(settingsKeys::exitVisible.name), false);
-    // 8: the promotion feeds (asynchronous).
+    // The promotion feeds (asynchronous).
     Promotion::startFeeds();
-    // 9: the main menu, without a transition.
+    // The main menu, without a transition.
     engine.scenes.runFirst(mainMenu);
     return true;
 }

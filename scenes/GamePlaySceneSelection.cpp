@@ -44,21 +44,21 @@ void GamePlaySceneSelection::setPhyWorld(eng::PhysicsWorld* physics) {
 }
 
 bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
-    // 1-2: the layer, a fresh texture cache, the physics edge box.
+    // The layer, a fresh texture cache, the physics edge box.
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
     setPhyWorld(physics);
 
-    // 3: contact, acceleration and touch listeners.
+    // Contact, acceleration and touch listeners.
     sceneListeners::contactListener(this);
     sceneListeners::accelerationListener(this);
     sceneListeners::touchListener(this);
 
-    // 4-5: the exit prompt; the boards will take the first choice.
+    // The exit prompt; the boards will take the first choice.
     addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
     boardsOpen = true;
 
-    // 6-8: the landscape, its two timelines and the walking horses.
+    // The landscape, its two timelines and the walking horses.
     auto landscape = eng::layout::load("SelectionScence.csb");
     landscape->setPosition(0, 0);
     landscape->setAnchor({0, 0});
@@ -74,21 +74,21 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     eng::Node* scroll = scrollView ? static_cast<eng::Node*>(scrollView) : layout;
     walkingHorses = {eng::layout::child(scroll, "Horse1"), eng::layout::child(scroll, "Horse2")};
 
-    // 9: the horses walk right and left, forever.
+    // The horses walk right and left, forever.
     runAction(forever(seq({wait(1), call([this] { walk(40); }), wait(2.6), call([this] { walk(-40); })})));
 
-    // 10: the flare that marks the chosen board.
+    // The flare that marks the chosen board.
     auto flareSystem = eng::ParticleSystem::create("mainMenu/endFlare.plist");
     flareSystem->setPosition(480, 320);
     flareSystem->stop();
     flare = flareSystem.get();
     addChild(flareSystem, 5, "flare");
 
-    // 11: the intro, then the boards open at 4 s.
+    // The intro, then the boards open at 4 s.
     runAction(seq({wait(1), call([this] { introTimeline->play("ScrollAnimation", false); }), wait(3),
                    call([this] { openBoards(); })}));
 
-    // 12-13: the sparkle under the finger, and the buttons.
+    // The sparkle under the finger, and the buttons.
     tinyExplosion = sceneFrame::addTouchSparkle(this);
     loadMenuItemImage();
     return true;

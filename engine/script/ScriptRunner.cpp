@@ -250,11 +250,18 @@ std::optional<std::string> ScriptRunner::query(const std::string& line, std::str
 
 bool ScriptRunner::parse() {
     commands_.clear();
-    std::istringstream in(script_);
+    return parseText(script_, name_, 0, 0);
+}
+
+// `include FILE` reads FILE (relative to the including file's folder) in its place; its commands
+// report the line of the outermost include. Nesting is limited so that a cycle stops.
+bool ScriptRunner::parseText(const std::string& script, const std::string& name, int depth, int outerLine) {
+    constexpr int kMaxIncludeDepth = 8;
+    std::istringstream in(script);
     std::string text;
     int lineNo = 0;
     auto bad = [&](const std::string& message) {
-        failure_ = name_ + ":" + std::to_string(lineNo) + ": " + message + ": " + text;
+        failure_ = name + ":" + std::to_string(lineNo) + ": " + message + ": " + text;
         *err_ << failure_ << "\n";
         return false;
     };
@@ -263,8 +270,17 @@ bool ScriptRunner::parse() {
         std::vector<std::string> w;
         if (!splitWords(text, w)) return bad("unterminated quote");
         if (w.empty()) continue;
+        if (w[0] == "include") {
+            if (w.size() != 2) return bad("include needs one file");
+            if (depth >= kMaxIncludeDepth) return bad("includes nested too deeply");
+            const std::filesystem::path file = std::filesystem::path(name).parent_path() / w[1];
+            const auto included = readFile(file);
+            if (!included) return bad("cannot read '" + file.string() + "'");
+            if (!parseText(*included, file.string(), depth + 1, depth == 0 ? lineNo : outerLine)) return false;
+            continue;
+        }
         Command c;
-        c.line = lineNo;
+        c.line = depth == 0 ? lineNo : outerLine;
         c.text = text;
         std::size_t at = 1;
         // Reads one point: "@NODE" or "X Y".

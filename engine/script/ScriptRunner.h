@@ -67,6 +67,7 @@ public:
 private:
     struct Point;
     bool parse();
+    bool parseText(const std::string& script, const std::string& name, int depth, int outerLine);
     int execute(const Command& c);
     void frame();
     bool frames(long n);

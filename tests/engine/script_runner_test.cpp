@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -203,6 +206,45 @@ TEST_F(Script, ScriptsThatCannotBeParsedExitWithTwoBeforeAnythingRuns) {
         EXPECT_NE(failure.find("t.script:2:"), std::string::npos) << line << ": " << failure;
         EXPECT_TRUE(lines.empty()) << line << ": the tap on line 1 must not run";
     }
+}
+
+// Shared openings: an included file's commands run in its place (its own includes resolve from
+// its folder); a failure inside it names the include line; a bad include stops the parse with the
+// included file's own name and line.
+TEST_F(Script, IncludedFilesRunInPlaceAndReportTheirOwnParseErrors) {
+    const auto dir = std::filesystem::temp_directory_path() / ("horsecare_include_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "openings");
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; };
+    write("openings/taps.script", "tap 1 2\ninclude more.script\n");
+    write("openings/more.script", "# nested\ntap 3 4\nexpect frame == 99\n");
+    write("openings/broken.script", "\nwait soon\n");
+    write("openings/loop.script", "include loop.script\n");
+    auto runMain = [&](const std::string& text) {
+        ScriptRunner r(engine, text, (dir / "main.script").string());
+        r.setOutput(&out);
+        r.setErrors(&err);
+        const int status = r.run();
+        failure = r.failure();
+        return status;
+    };
+
+    EXPECT_EQ(runMain("tap 9 9\ninclude openings/taps.script\n"), ScriptRunner::Failed);
+    EXPECT_EQ(lines, (Lines{"down:9,9", "up:9,9", "down:1,2", "up:1,2", "down:3,4", "up:3,4"}));
+    EXPECT_NE(failure.find("main.script:2: expect failed: frame == 99"), std::string::npos) << failure;
+
+    const std::pair<std::string, std::string> bad[] = {
+        {"include openings/broken.script", "broken.script:2: wait needs"},
+        {"include openings/missing.script", "main.script:2: cannot read"},
+        {"include", "main.script:2: include needs one file"},
+        {"include openings/loop.script", "loop.script:1: includes nested too deeply"},
+    };
+    for (const auto& [line, message] : bad) {
+        lines.clear();
+        EXPECT_EQ(runMain("tap 5 5\n" + line + "\n"), ScriptRunner::BadScript) << line;
+        EXPECT_NE(failure.find(message), std::string::npos) << line << ": " << failure;
+        EXPECT_TRUE(lines.empty()) << line;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Script, KeysAreDeliveredByNameOrCode) {
