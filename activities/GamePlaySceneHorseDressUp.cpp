@@ -77,6 +77,9 @@ bool GamePlaySceneHorseDressUp::init() {
     addChild(bg, 0, "background");
 
     boy = placeSprite(this, "HorseRoomCleaup/boy.png", {100, 145}, -1, "boy");
+    // Smaller, further off in the garden: his eyes and mouth then show between the two category
+    // buttons of the left column instead of behind the upper one.
+    boy->setScale(0.51f);
     boyFace.buildBoyFace(music, boy, "boyFaceParts");
 
     horse = placeSprite(this, "Dressup/Horse.png", {531, 290.5f}, 1, "horse");

@@ -1,5 +1,6 @@
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr eng::Vec2 kBroomHome{642, 223};
 // The dust flies over the bin, then drops between its back and front while shrinking away.
 constexpr eng::Vec2 kOverBin{114, 198};
 constexpr eng::Vec2 kIntoBin{114, 108};
+constexpr float kScreenRight = 960;
 
 constexpr const char* kLips = "HorseRoomCleaup/boy/4.png";
 constexpr const char* kSmilingLips = "mainMenu/lips/2.png";
@@ -243,7 +245,13 @@ void GamePlaySceneHorseRoomCleaning::jobDone(DragTool& t) {
     switch (t.tool) {
         case 2: tool->runAction(moveTo(0.3, t.home)); break;
         case 3: tool->runAction(moveBy(1, {1200, 0})); break;
-        default: tool->runAction(moveBy(1, {800, 0})); break;
+        default: {
+            // Right by 800, or further when the tool finished so far left that it would still show.
+            const float away =
+                std::max(800.0f, kScreenRight + tool->contentSize().width / 2 + 10 - tool->position().x);
+            tool->runAction(moveBy(1, {away, 0}));
+            break;
+        }
     }
     smile(true);
 

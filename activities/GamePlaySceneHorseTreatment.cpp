@@ -1,5 +1,6 @@
 #include "activities/GamePlaySceneHorseTreatment.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/ActivityTools.h"
@@ -190,8 +191,10 @@ void GamePlaySceneHorseTreatment::glassDone() {
     glassReady = false;
     draggingGlass = false;
     xrayCount.moves = 0;
-    xrayFrame->runAction(moveBy(1, {0, -700}));
-    xrayGlass->runAction(moveBy(1, {0, -700}));
+    // Down by 700, or further when the glass finished so high that its ring would still show.
+    const float drop = std::max(700.0f, xrayFrame->position().y + xrayFrame->contentSize().height / 2 + 10);
+    xrayFrame->runAction(moveBy(1, {0, -drop}));
+    xrayGlass->runAction(moveBy(1, {0, -drop}));
     runAction(seq({wait(1), call([this] {
                        explosion->restart();
                        stethoscopeReady = true;

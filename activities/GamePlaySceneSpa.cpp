@@ -263,8 +263,8 @@ void GamePlaySceneSpa::sceneTouchEnded(eng::Vec2) {
 void GamePlaySceneSpa::pluck() {
     eng::Sprite* plucker = button(1);
     for (std::size_t i = 0; i < leaves.size(); ++i) {
-        // A leaf already falling is not plucked again (its fall would double and its sound restart).
-        if (leafRemoved[i] || !overlaps(plucker, leaves[i])) continue;
+        // Every move over a leaf plucks it again: the sound restarts and another fall is added.
+        if (!overlaps(plucker, leaves[i])) continue;
         plucker->setPicture("Spa/placker/2.png");
         music.playEffect("sounds/plucker.mp3", false);
         leaves[i]->runAction(together({moveBy(1, {0, -700}), rotateBy(1, 360)}));

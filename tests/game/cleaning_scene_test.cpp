@@ -9,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/GamePlaySceneHorseRoomCleaning.h"
@@ -126,6 +127,31 @@ TEST_F(CleaningScene, LastSpotSoundsAfterTheStopAndTheStarPopupBursts) {
     run(0.15);
     EXPECT_TRUE(room->explosion->emitting());
     EXPECT_EQ(room->starPopup->scale(), 1);
+}
+
+// The scrub finished as far left as its last spot allows still leaves the screen on its way out.
+TEST_F(CleaningScene, TheScrubLeavesTheScreenFromTheFarLeftOfItsLastSpot) {
+    sweepAll();
+    run(0.5);
+    const std::pair<int, int> earlier[2] = {{2, 1}, {3, 5}};
+    for (const auto& [tool, first] : earlier) {
+        eng::Sprite* t = room->cleaningTools[static_cast<std::size_t>(tool - 1)];
+        stroke(t, std::vector<eng::Vec2>(240, room->dirtSpots[static_cast<std::size_t>(first - 1)]->position()));
+        run(0.4);
+        stroke(t, std::vector<eng::Vec2>(240, room->dirtSpots[static_cast<std::size_t>(first)]->position()));
+        run(2);
+    }
+    ASSERT_TRUE(room->scrubLive);
+    eng::Sprite* scrub = room->cleaningTools[3];
+    stroke(scrub, std::vector<eng::Vec2>(240, room->dirtSpots[3]->position()));
+    run(0.4);
+    // Its box just reaches spot 3 from the left.
+    const eng::Rect spot = room->dirtSpots[2]->worldBoundingBox();
+    const eng::Vec2 farLeft{spot.origin.x - scrub->contentSize().width / 2 + 1, spot.center().y};
+    stroke(scrub, std::vector<eng::Vec2>(240, farLeft));
+    ASSERT_FALSE(room->scrubLive);
+    run(1.1);
+    EXPECT_GE(scrub->worldBoundingBox().origin.x, 960);
 }
 
 }  // namespace

@@ -139,4 +139,21 @@ TEST_F(VetScene, TheHorseMakesOneOfItsTwoIdleSoundsEveryFiveSeconds) {
     EXPECT_EQ(played("sounds/treatmentstart.mp3"), 1);
 }
 
+// A glass that finished high over the horse sinks out of the picture, ring and all.
+TEST_F(VetScene, AGlassFinishedHighSinksOutOfThePicture) {
+    run(1.1);
+    const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
+    ASSERT_TRUE(vet->onTouchBegan(at(button)));
+    vet->onTouchEnded(at(button));
+    run(1.1);
+    ASSERT_TRUE(vet->glassReady);
+    ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
+    for (int i = 0; i < 250 && vet->draggingGlass; ++i) vet->onTouchMoved(at({480, 600}));
+    ASSERT_FALSE(vet->glassReady);
+    vet->onTouchEnded(at({480, 600}));
+    run(1.05);
+    EXPECT_LE(vet->xrayFrame->worldBoundingBox().origin.y + vet->xrayFrame->worldBoundingBox().size.height, 0);
+    EXPECT_LE(vet->xrayGlass->worldBoundingBox().origin.y + vet->xrayGlass->worldBoundingBox().size.height, 0);
+}
+
 }  // namespace
