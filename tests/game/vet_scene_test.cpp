@@ -77,6 +77,16 @@ struct VetScene : PackSceneTest<GamePlaySceneHorseTreatment> {
         scene->visit(list, eng::Affine::identity(), eng::DrawState{});
         return list;
     }
+    // The x-ray button, ready 1 s in, brings the glass up; it is ready to drag 1 s later.
+    void bringTheGlass() {
+        run(1.1);
+        ASSERT_TRUE(vet->xrayReady);
+        const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
+        ASSERT_TRUE(vet->onTouchBegan(at(button)));
+        vet->onTouchEnded(at(button));
+        run(1.1);
+        ASSERT_TRUE(vet->glassReady);
+    }
     int played(const std::string& path) {
         const auto list = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
         return static_cast<int>(std::count(list.begin(), list.end(), path));
@@ -84,13 +94,7 @@ struct VetScene : PackSceneTest<GamePlaySceneHorseTreatment> {
 };
 
 TEST_F(VetScene, TheXrayShowsOnlyThroughTheGlassWhereverItIsDragged) {
-    run(1.1);
-    ASSERT_TRUE(vet->xrayReady);
-    const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
-    ASSERT_TRUE(vet->onTouchBegan(at(button)));
-    vet->onTouchEnded(at(button));
-    run(1.1);
-    ASSERT_TRUE(vet->glassReady);
+    ASSERT_NO_FATAL_FAILURE(bringTheGlass());
 
     ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
     ASSERT_TRUE(vet->draggingGlass);
@@ -141,12 +145,7 @@ TEST_F(VetScene, TheHorseMakesOneOfItsTwoIdleSoundsEveryFiveSeconds) {
 
 // A glass that finished high over the horse sinks out of the picture, ring and all.
 TEST_F(VetScene, AGlassFinishedHighSinksOutOfThePicture) {
-    run(1.1);
-    const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
-    ASSERT_TRUE(vet->onTouchBegan(at(button)));
-    vet->onTouchEnded(at(button));
-    run(1.1);
-    ASSERT_TRUE(vet->glassReady);
+    ASSERT_NO_FATAL_FAILURE(bringTheGlass());
     ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
     for (int i = 0; i < 250 && vet->draggingGlass; ++i) vet->onTouchMoved(at({480, 600}));
     ASSERT_FALSE(vet->glassReady);
