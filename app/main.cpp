@@ -278,9 +278,10 @@ int main(int argc, char** argv) {
 
         std::unique_ptr<eng::ScriptRunner> runner;
         if (!options.script.empty()) {
-            const auto text = eng::ScriptRunner::readFile(options.script);
+            std::string why;
+            const auto text = eng::ScriptRunner::readFile(options.script, &why);
             if (!text) {
-                std::fprintf(stderr, "horsecare: cannot read the script '%s'\n", options.script.c_str());
+                std::fprintf(stderr, "horsecare: cannot read the script '%s': %s\n", options.script.c_str(), why.c_str());
                 return 2;
             }
             runner = std::make_unique<eng::ScriptRunner>(engine, *text, options.script);

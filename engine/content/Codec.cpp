@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/render/PictureLimits.h"
+
 namespace eng::codec {
 
 std::optional<std::string> base64Decode(const std::string& text) {
@@ -81,7 +83,7 @@ std::optional<Size> pngSize(const std::string& bytes) {
         return v;
     };
     const std::uint32_t w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return std::nullopt;
+    if (!pictureFits(w, h)) return std::nullopt;
     return Size{static_cast<float>(w), static_cast<float>(h)};
 }
 

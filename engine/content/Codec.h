@@ -12,7 +12,8 @@ namespace eng::codec {
 // Inflates gzip- or zlib-wrapped data; nothing when it is corrupt or would exceed `limit` bytes.
 [[nodiscard]] std::optional<std::string> inflate(const std::string& data, std::size_t limit = 16u << 20);
 
-// The pixel size stored in a PNG header; nothing when the bytes are not a PNG.
+// The pixel size stored in a PNG header; nothing when the bytes are not a PNG or the size is
+// more than a picture may have (engine/render/PictureLimits.h).
 [[nodiscard]] std::optional<Size> pngSize(const std::string& bytes);
 
 }  // namespace eng::codec

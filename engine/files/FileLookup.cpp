@@ -1,8 +1,6 @@
 #include "engine/files/FileLookup.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/files/ReadFile.h"
 #include "engine/util/Log.h"
 
 namespace fs = std::filesystem;
@@ -93,11 +91,9 @@ std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
 std::optional<std::string> FileLookup::readText(const std::string& name) const {
     const auto path = resolve(name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    FileRead r = readRegularFile(*path);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 }  // namespace eng

@@ -12,7 +12,7 @@ TexturePtr TextureCache::loadFile(const std::string& name) {
     if (files_ && source_) {
         if (const auto path = files_->resolve(name)) {
             tex = source_->load(name, path->string());
-            if (!tex) why = "undecodable picture";
+            if (!tex) why = source_->problemWith(path->string());
         }
     }
     if (!tex && log_ && reported_.insert(name).second) log_->warning(why + " \"" + name + "\"");

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/files/ReadFile.h"
 #include "engine/script/PointerCommands.h"
 #include "engine/ui/Menu.h"
 
@@ -118,12 +119,13 @@ ScriptRunner::~ScriptRunner() {
     if (traceFile_) traceFile_->flush();
 }
 
-std::optional<std::string> ScriptRunner::readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+std::optional<std::string> ScriptRunner::readFile(const std::filesystem::path& file, std::string* why) {
+    FileRead r = readRegularFile(file);
+    if (!r.ok()) {
+        if (why) *why = r.why;
+        return std::nullopt;
+    }
+    return std::move(r.bytes);
 }
 
 void ScriptRunner::registerQuery(const std::string& name, Query fn) {
@@ -423,6 +425,14 @@ bool ScriptRunner::resolve(const Point& p, float& x, float& y, const Command& c)
         return false;
     }
     const Vec2 centre = n->worldBoundingBox().center();
+    // No finger reaches a point off the screen; touching there would pass or fail for nothing.
+    const Size area = engine_.scenes.designSize();
+    if (centre.x < 0 || centre.y < 0 || centre.x > area.width || centre.y > area.height) {
+        fail(Failed, name_ + ":" + std::to_string(c.line) + ": node '" + p.path + "' has its centre at (" +
+                         formatNumber(centre.x) + ", " + formatNumber(centre.y) + "), outside the design area " +
+                         formatNumber(area.width) + " x " + formatNumber(area.height) + ": " + c.text);
+        return false;
+    }
     x = centre.x;
     y = centre.y;
     return true;

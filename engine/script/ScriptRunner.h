@@ -39,8 +39,9 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Reads a script file; nothing when it cannot be read.
-    [[nodiscard]] static std::optional<std::string> readFile(const std::filesystem::path& file);
+    // Reads a script file; nothing when it is not a readable regular file (`why` then says why).
+    [[nodiscard]] static std::optional<std::string> readFile(const std::filesystem::path& file,
+                                                             std::string* why = nullptr);
 
     // Adds a query (`print NAME ...`, `expect NAME ... OP VALUE`); replaces one of that name.
     void registerQuery(const std::string& name, Query fn);

@@ -20,6 +20,7 @@ const char* levelName(LogLevel level) {
 }  // namespace
 
 void Log::write(LogLevel level, const std::string& tag, const std::string& text) {
+    if (level >= LogLevel::Warning && !problems_.insert(tag + '\n' + text).second) return;
     ++lines_;
     if (level >= level_) std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), text.c_str());
     if (trace_) trace_->emit("log", {{"level", levelName(level)}, {"tag", tag}, {"text", text}});

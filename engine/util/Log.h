@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdarg>
 #include <string>
+#include <unordered_set>
 
 namespace eng {
 
@@ -9,6 +10,8 @@ class Trace;
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
 // Debug lines of the engine and the game: to stderr from the chosen level up, and every line to the trace.
+// A warning or error is one problem with one file or name: the same line is written once per run,
+// however often the file is loaded or the name asked for. Main thread only.
 class Log {
 public:
     void setLevel(LogLevel level) { level_ = level; }
@@ -29,6 +32,7 @@ private:
     LogLevel level_ = LogLevel::Warning;
     Trace* trace_ = nullptr;
     int lines_ = 0;
+    std::unordered_set<std::string> problems_;  // warnings and errors written so far
 };
 
 }  // namespace eng

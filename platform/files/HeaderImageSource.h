@@ -9,6 +9,7 @@ class HeaderImageSource : public eng::ImageSource {
 public:
     [[nodiscard]] eng::TexturePtr load(const std::string& name, const std::string& path) override;
     [[nodiscard]] eng::TexturePtr loadBytes(const std::string& name, const std::string& bytes) override;
+    [[nodiscard]] std::string problemWith(const std::string& path) override;
 };
 
 }  // namespace plat

@@ -6,9 +6,15 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/files/ReadFile.h"
+#include "platform/files/PngInfo.h"
+
 namespace plat {
 
 namespace {
+
+// More than a PNG of the largest picture taken can need, even stored uncompressed.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{96} << 20;
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -56,12 +62,22 @@ std::optional<Picture> fromSurface(SDL_Surface* loaded, std::string* error) {
 }  // namespace
 
 std::optional<Picture> decodePictureFile(const std::string& path, std::string* error) {
-    return fromSurface(IMG_Load(path.c_str()), error);
+    eng::FileRead file = eng::readRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) {
+        setError(error, path + " " + file.why);
+        return std::nullopt;
+    }
+    return decodePictureBytes(file.bytes, error);
 }
 
 std::optional<Picture> decodePictureBytes(std::string_view bytes, std::string* error) {
     if (bytes.empty() || bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
         setError(error, "no picture data");
+        return std::nullopt;
+    }
+    // Only complete PNGs of a size the game takes are decoded; the header tells before any pixel.
+    if (!pngSize(bytes)) {
+        setError(error, pngProblem(bytes));
         return std::nullopt;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

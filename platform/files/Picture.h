@@ -16,8 +16,9 @@ struct Picture {
     [[nodiscard]] const std::uint8_t* pixel(int x, int y) const { return rgba.data() + (std::size_t(y) * width + x) * 4; }
 };
 
-// Decodes a picture file (any format the image library reads; the game ships PNG) with
-// straight alpha. Nothing, with a reason in `error`, when it cannot be read or decoded.
+// Decodes a PNG picture with straight alpha. Nothing, with a reason in `error`, when it cannot be
+// read or decoded, or when its header states a size larger than the game takes (nothing of it
+// is decoded then).
 [[nodiscard]] std::optional<Picture> decodePictureFile(const std::string& path, std::string* error = nullptr);
 [[nodiscard]] std::optional<Picture> decodePictureBytes(std::string_view bytes, std::string* error = nullptr);
 

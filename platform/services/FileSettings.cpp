@@ -3,15 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/ReadFile.h"
 #include "engine/util/Log.h"
 #include "platform/services/AtomicFile.h"
 
@@ -98,6 +97,14 @@ std::optional<Value> parseEntry(const json& e) {
     return std::nullopt;
 }
 
+// What makes a settings document unusable; empty when it can be loaded.
+std::string documentProblem(const json& doc) {
+    if (doc.is_discarded()) return "not valid JSON";
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) return "no \"values\" object";
+    if (doc.contains("format") && doc["format"] != kFormat) return "unknown format " + doc["format"].dump();
+    return {};
+}
+
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -129,24 +136,28 @@ void FileSettings::load() {
         return;
     }
     removeStaleTemporaries(file_);
-    if (!std::filesystem::exists(file_, ec)) return;
 
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    // A FIFO or device under the name must not block the start, and a file far larger than the
+    // store ever writes would be rewritten in full on every change: both are set aside unread.
+    eng::FileRead read = eng::readRegularFile(file_, kMaxFileBytes);
+    if (read.status == eng::FileRead::Status::Missing) return;
+    if (read.status == eng::FileRead::Status::Unreadable) {
         readOnly_ = true;
         persistent_ = false;
-        warnOnce("cannot read " + file_.string() + "; settings are kept in memory only and the file is left alone");
+        warnOnce("cannot read " + file_.string() + " (" + read.why +
+                 "); settings are kept in memory only and the file is left alone");
         return;
     }
-    const std::string content = text.str();
+    const std::string content = std::move(read.bytes);
 
+    json doc;
     std::string problem;
-    json doc = json::parse(content, nullptr, false);
-    if (doc.is_discarded()) problem = "not valid JSON";
-    else if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) problem = "no \"values\" object";
-    else if (doc.contains("format") && doc["format"] != kFormat) problem = "unknown format " + doc["format"].dump();
+    if (read.ok()) {
+        doc = json::parse(content, nullptr, false);
+        problem = documentProblem(doc);
+    } else {
+        problem = "it " + read.why;
+    }
 
     if (problem.empty()) {
         std::map<std::string, Value> values;
@@ -176,14 +187,14 @@ void FileSettings::load() {
     if (ec) {
         readOnly_ = true;
         persistent_ = false;
-        warnOnce("cannot parse " + file_.string() + " (" + problem + ") nor move it aside (" + ec.message() +
+        warnOnce("cannot use " + file_.string() + " (" + problem + ") nor move it aside (" + ec.message() +
                  "); settings are kept in memory only");
         return;
     }
     setAside_ = aside;
     if (log_) {
         log_->write(eng::LogLevel::Warning, "settings",
-                    "cannot parse " + file_.string() + " (" + problem + "); moved it to " + aside.string() +
+                    "cannot use " + file_.string() + " (" + problem + "); moved it to " + aside.string() +
                         " and started with empty settings");
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -13,12 +14,15 @@ namespace plat {
 // The settings store kept in "settings.json" in the data folder. Types are kept in the file:
 //   {"format": 1, "values": {"soundState": {"type": "bool", "value": true}, ...}}
 // Every write replaces the file atomically, so a crash leaves the old or the new state.
-// A file that cannot be parsed is renamed aside ("settings.json.corrupt-<time>") and the store
-// starts empty; a folder that cannot be written keeps the store working in memory. Each of
+// A file that cannot be parsed, is not a regular file (a FIFO, a folder) or is larger than
+// kMaxFileBytes is renamed aside ("settings.json.corrupt-<time>") and the store starts empty
+// (when it cannot be moved it is left alone and the store works in memory); a folder that cannot be written keeps the store working in memory. Each of
 // these problems is logged once. Strings must be UTF-8; invalid bytes are saved as U+FFFD.
 class FileSettings : public eng::MemorySettings {
 public:
     static constexpr const char* kFileName = "settings.json";
+    // Far more than the store ever writes (its keys take a few hundred bytes).
+    static constexpr std::uint64_t kMaxFileBytes = 1 << 20;
 
     // Creates the folder if needed and loads the file. `log` may be null (nothing is logged).
     FileSettings(std::filesystem::path directory, eng::Log* log);

@@ -100,6 +100,8 @@ eng::TexturePtr GlImageSource::loadBytes(const std::string& name, const std::str
     return makeTexture(name, decodePictureBytes(bytes));
 }
 
+std::string GlImageSource::problemWith(const std::string& path) { return pngFileProblem(path); }
+
 std::size_t GlImageSource::pendingCount() const {
     std::lock_guard lock(mutex_);
     return jobs_.size() + decoding_ + decoded_.size();

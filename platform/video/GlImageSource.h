@@ -30,6 +30,7 @@ public:
 
     [[nodiscard]] eng::TexturePtr load(const std::string& name, const std::string& path) override;
     [[nodiscard]] eng::TexturePtr loadBytes(const std::string& name, const std::string& bytes) override;
+    [[nodiscard]] std::string problemWith(const std::string& path) override;
 
     void setBackgroundDecoding(bool on) { background_ = on; }
     // Uploads decoded pictures for about `budgetMs` milliseconds; with 0, waits for every

@@ -276,9 +276,27 @@ TEST_F(Script, RegisteredQueriesAnswerWithTheirArguments) {
     EXPECT_NE(failure.find("setting needs a key"), std::string::npos) << failure;
 }
 
-TEST_F(Script, ATouchOnANodeThatIsNotThereFails) {
+TEST_F(Script, TouchesOnNodesNoFingerCanReachFail) {
     EXPECT_EQ(run("tap @ghost\n"), ScriptRunner::Failed);
     EXPECT_NE(failure.find("ghost"), std::string::npos);
+
+    // The star's centre is box + (10, 20); on the edge of the screen it can be touched, past it not.
+    struct Case {
+        float x, y;
+        int status;
+    } cases[] = {{950, 620, 0}, {1000, 300, 1}, {-11, 300, 1}, {300, 621, 1}};
+    for (const Case& c : cases) {
+        for (const char* command : {"tap @box/star\n", "drag 1 1 @star 2\n", "down @star\n"}) {
+            lines.clear();
+            box->setPosition(c.x, c.y);
+            EXPECT_EQ(run(command), c.status) << command << " at " << c.x << "," << c.y << ": " << failure;
+            if (c.status == 0) continue;
+            EXPECT_TRUE(lines.empty()) << command << ": no touch at all";
+            EXPECT_NE(failure.find("t.script:1: node '"), std::string::npos) << failure;
+            EXPECT_NE(failure.find("(" + std::to_string(static_cast<int>(c.x) + 10) + ", "), std::string::npos) << failure;
+            EXPECT_NE(failure.find("outside the design area 960 x 640"), std::string::npos) << failure;
+        }
+    }
 }
 
 TEST_F(Script, TheRunStopsAtTheTimeLimit) {

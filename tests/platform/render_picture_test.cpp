@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/content/Codec.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
 #include "platform/files/HeaderImageSource.h"
@@ -98,6 +99,53 @@ TEST_F(PngSize, RejectsBrokenAndForeignData) {
     for (const Case& c : cases) EXPECT_FALSE(both(c.mutate(png))) << c.what;
     EXPECT_FALSE(plat::pngFileSize(dir.file("missing.png"))) << "a missing file";
     EXPECT_FALSE(plat::pngFileSize(dir.path().string())) << "a folder";
+}
+
+// A complete PNG stating any size in its header (its pixel data is a token: nothing may decode it).
+std::string claimedPng(const std::string& valid, std::uint32_t w, std::uint32_t h) {
+    std::string s = valid;
+    putBe32(s, kIhdrData, w);
+    putBe32(s, kIhdrData + 4, h);
+    putBe32(s, kIhdrCrc, crcOf(s, 12, 17));
+    return s;
+}
+
+// A 1 MB file could state 16384 x 16384 and be decoded in full (4.3 GB): sizes are refused on
+// the header, by the size readers, the decoder and the image sources alike, with one log line.
+TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
+    const struct {
+        std::uint32_t w, h;
+        bool fits;
+    } sizes[] = {{4096, 4096, true}, {4096, 1, true}, {4097, 1, false}, {1, 4097, false}, {16384, 16384, false},
+                 {0x7fffffffu, 2, false}};
+    for (const auto& c : sizes) {
+        const std::string bytes = claimedPng(png, c.w, c.h);
+        EXPECT_EQ(both(bytes).has_value(), c.fits) << c.w << " x " << c.h;
+        EXPECT_EQ(eng::codec::pngSize(bytes).has_value(), c.fits) << c.w << " x " << c.h;
+        if (c.fits) continue;
+        EXPECT_EQ(plat::pngProblem(bytes).rfind("oversized picture (" + std::to_string(c.w) + " x ", 0), 0u);
+        std::string why;
+        EXPECT_FALSE(plat::decodePictureBytes(bytes, &why));
+        EXPECT_NE(why.find("oversized picture"), std::string::npos) << why;
+    }
+
+    writeBytes(dir.file("huge.png"), claimedPng(png, 16384, 16384));
+    std::string why;
+    EXPECT_FALSE(plat::decodePictureFile(dir.file("huge.png"), &why));
+    EXPECT_NE(why.find("oversized picture"), std::string::npos) << why;
+    eng::Engine engine;
+    engine.files.setRoot(dir.path());
+    engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
+    std::vector<std::string> lines;
+    engine.trace.addListener([&](const nlohmann::json& e) {
+        if (e["type"] == "log") lines.push_back(e["text"].get<std::string>());
+    });
+    for (int i = 0; i < 3; ++i) {
+        auto sprite = eng::Sprite::create("huge.png");
+        EXPECT_EQ(sprite->contentSize().width, 0);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "oversized picture (16384 x 16384, more than 4096 on a side or 16 M pixels) \"huge.png\""}));
 }
 
 TEST(HeaderImageSource, GivesRealSizesThroughTheTextureCacheAndRefusesBrokenFiles) {

@@ -1,11 +1,13 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +180,36 @@ TEST(FileSettings, UnparsableFileIsSetAsideAndKept) {
         FileSettings again(dir.path(), &logged.log);
         EXPECT_FALSE(again.getBool("soundState", true));
         EXPECT_TRUE(again.setAside().empty());
+        EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+        EXPECT_EQ(logged.rec.warnings(), 1);
+    }
+}
+
+// A FIFO used to block the start for ever; a huge valid file used to be kept and rewritten in full.
+TEST(FileSettings, NonRegularOrHugeFileIsSetAsideUnread) {
+    const std::string valid = R"({"format":1,"values":{"soundState":{"type":"bool","value":false}}})";
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
+        {"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        {"over the limit",
+         [&](const std::filesystem::path& f) { writeFile(f, valid + std::string(FileSettings::kMaxFileBytes, ' ')); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        make(dir.path() / "settings.json");
+        LoggedStore logged;
+        {
+            FileSettings s(dir.path(), &logged.log);
+            EXPECT_TRUE(s.getBool("soundState", true));
+            EXPECT_EQ(logged.rec.warnings(), 1);
+            ASSERT_FALSE(s.setAside().empty());
+            s.setBool("soundState", false);
+            EXPECT_TRUE(s.persistent());
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "settings.json"));
+        FileSettings again(dir.path(), &logged.log);
+        EXPECT_FALSE(again.getBool("soundState", true));
         EXPECT_EQ(filesIn(dir.path()).size(), 2u);
         EXPECT_EQ(logged.rec.warnings(), 1);
     }
