@@ -105,30 +105,22 @@ void stopSteering(PointerInput& p) {
     for (PointerKey k : {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down}) p.keyUp(kSteering, k);
 }
 
-bool steerTowards(PointerInput& p, Vec2 target, float dt) {
+Steering steering(const PointerInput& p, Vec2 target, float dt) {
     const Vec2 d = target - p.position();
-    if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) {
-        stopSteering(p);
-        return true;
-    }
-    // The step the keys held now would make; an axis that it would overshoot is let go, so the
-    // next press there starts slowly again.
+    if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) return {0, 0, true};
     const float step = p.keySpeed() * dt;
     auto way = [step](float remaining) {
-        if (std::fabs(remaining) <= kSteerTolerance) return 0;
-        if (step > 0 && std::fabs(remaining) < step) return 0;
+        if (std::fabs(remaining) <= kSteerTolerance || std::fabs(remaining) < step) return 0;
         return remaining > 0 ? 1 : -1;
     };
-    int dx = way(d.x), dy = way(d.y);
-    // Both let go while still away: press again, at the start speed.
-    if (dx == 0 && dy == 0) {
-        dx = std::fabs(d.x) > kSteerTolerance ? (d.x > 0 ? 1 : -1) : 0;
-        dy = std::fabs(d.y) > kSteerTolerance ? (d.y > 0 ? 1 : -1) : 0;
-        stopSteering(p);
-        p.update(0);  // forget the speed of the direction let go
-    }
-    holdSteering(p, dx, dy);
-    return false;
+    // With both axes let go, nothing is held for one frame; the press after it starts slowly.
+    return {way(d.x), way(d.y), false};
+}
+
+bool steerTowards(PointerInput& p, Vec2 target, float dt) {
+    const Steering s = steering(p, target, dt);
+    holdSteering(p, s.dx, s.dy);
+    return s.arrived;
 }
 
 std::string query(const PointerInput& p, const std::vector<std::string>& args, std::string& error) {

@@ -39,9 +39,15 @@ struct Step {
 [[nodiscard]] bool isCommand(const std::string& word);
 void apply(Engine& engine, const Step& step);
 
-// Holds the arrow keys (of source kSteering) that bring the pointer nearer the target in the
-// next frame, easing off before it would overshoot. True, with every key let go, once the
-// pointer is within kSteerTolerance.
+// Which arrow keys to hold in the next frame to bring the pointer nearer the target: each axis
+// -1, 0 or 1. An axis the step of the keys held now would overshoot is let go, so that the next
+// press there starts slowly again. `arrived` once the pointer is within kSteerTolerance.
+struct Steering {
+    int dx = 0, dy = 0;
+    bool arrived = false;
+};
+[[nodiscard]] Steering steering(const PointerInput& pointer, Vec2 target, float dt);
+// Holds the keys of steering() as source kSteering; true, with every key let go, on arrival.
 bool steerTowards(PointerInput& pointer, Vec2 target, float dt);
 // Lets go of what steering holds.
 void stopSteering(PointerInput& pointer);

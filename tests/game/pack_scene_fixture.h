@@ -11,6 +11,16 @@
 #include "engine/services/RecordingAudio.h"
 #include "platform/files/HeaderImageSource.h"
 
+// Points the engine's files at the generated asset pack; false when the pack lacks `probe`.
+inline bool usePack(eng::Engine& engine, const std::string& probe) {
+    const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+    if (!std::filesystem::exists(pack / probe)) return false;
+    engine.files.setRoot(pack);
+    for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
+        engine.files.appendSearchPath(dir);
+    return true;
+}
+
 // One activity scene of the real game, running on the generated asset pack with headless
 // pictures (real sizes), driven frame by frame and through its touch handlers.
 template <class SceneLayer>
@@ -23,14 +33,10 @@ struct PackSceneTest : ::testing::Test {
 
     // Makes and runs the scene; false (the test is skipped) when the pack lacks `probe`.
     bool open(const std::string& probe) {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / probe)) {
+        if (!usePack(engine, probe)) {
             skipped = true;
             return false;
         }
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
         engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
         engine.scenes.setFrameInterval(kFrame);
         engine.scenes.setDesignSize({960, 640});

@@ -69,8 +69,10 @@ TEST(WindowOptions, CommandLineTable) {
     plat::WindowOptions o;
     std::vector<std::string> rest;
     std::string error;
-    ASSERT_TRUE(plat::parseWindowOptions({"--stats", "--screenshot", "out.png", "--screenshot-frame", "12"}, o, rest, error));
+    ASSERT_TRUE(plat::parseWindowOptions({"--stats", "--hidecursor", "--screenshot", "out.png", "--screenshot-frame", "12"},
+                                         o, rest, error));
     EXPECT_TRUE(o.showStatistics);
+    EXPECT_TRUE(o.hideCursor);
     EXPECT_EQ(o.screenshotPath, "out.png");
     EXPECT_EQ(o.screenshotFrame, 12);
     EXPECT_EQ(o.title, "horsecare");
@@ -231,6 +233,130 @@ TEST_F(Loop, BackKeysAndBackspace) {
     EXPECT_EQ(take(), "pressed 6;released 6;pressed 6;released 6;pressed 7;released 7;");
 }
 
+SDL_Event scancode(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e = key(type, SDL_GetKeyFromScancode(code), repeat);
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+// The keyboard's finger through SDL's queue and the loop's frames: what each key sequence does to
+// the pointer and which touches it makes (moves left out, only how many).
+TEST_F(Loop, TheKeyboardMovesThePointerAndHoldsTheFinger) {
+    struct Step {
+        std::vector<SDL_Event> events;
+        int frames = 1;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::string touches;
+        eng::Vec2 pointer;
+    };
+    const auto down = [](SDL_Scancode c) { return scancode(SDL_KEYDOWN, c); };
+    const auto up = [](SDL_Scancode c) { return scancode(SDL_KEYUP, c); };
+    const std::vector<Case> cases = {
+        {"a tap of the keypad's 6 moves a little", {{{down(SDL_SCANCODE_KP_6)}}, {{up(SDL_SCANCODE_KP_6)}, 3}}, "", {485, 320}},
+        {"the keypad's 1 goes down-left",
+         {{{down(SDL_SCANCODE_KP_1)}}, {{up(SDL_SCANCODE_KP_1)}}},
+         "",
+         {480 - 5 / std::sqrt(2.0f), 320 - 5 / std::sqrt(2.0f)}},
+        {"left and right cancel", {{{down(SDL_SCANCODE_LEFT), down(SDL_SCANCODE_RIGHT)}, 5}}, "", {480, 320}},
+        {"enter taps where the pointer is",
+         {{{down(SDL_SCANCODE_RETURN)}}, {{up(SDL_SCANCODE_RETURN)}}},
+         "began 0 480,320;ended 0 480,320;",
+         {480, 320}},
+        {"hold space and move: a drag",
+         {{{down(SDL_SCANCODE_SPACE), down(SDL_SCANCODE_UP)}, 2}, {{up(SDL_SCANCODE_UP), up(SDL_SCANCODE_SPACE)}}},
+         "began 0 480,320;2 moves;ended 0 480,332.333;",
+         {480, 332.333f}},
+        {"space and the keypad's enter: the last one lifts",
+         {{{down(SDL_SCANCODE_SPACE), down(SDL_SCANCODE_KP_ENTER)}},
+          {{up(SDL_SCANCODE_SPACE), scancode(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, true)}},
+          {{up(SDL_SCANCODE_KP_ENTER)}}},
+         "began 0 480,320;ended 0 480,320;",
+         {480, 320}},
+        {"losing the focus lets go of the finger and the keys",
+         {{{down(SDL_SCANCODE_SPACE), down(SDL_SCANCODE_RIGHT)}},
+          {{windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, 3},
+          {{up(SDL_SCANCODE_SPACE), up(SDL_SCANCODE_RIGHT)}}},
+         "began 0 480,320;1 moves;cancelled 0 485,320;",
+         {485, 320}},
+    };
+    for (const Case& c : cases) {
+        engine.pointer.cancelAll();
+        engine.pointer.mouseMoved({480, 320});
+        take();
+        for (const Step& step : c.steps) {
+            for (SDL_Event e : step.events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+            for (int i = 0; i < step.frames; ++i) ASSERT_TRUE(loop->frame());
+        }
+        // Moves are counted rather than listed.
+        std::string touches, all = take();
+        int moves = 0;
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t end = all.find(';', at);
+            const std::string one = all.substr(at, end - at + 1);
+            if (one.starts_with("moved")) {
+                ++moves;
+            } else {
+                if (moves) touches += std::to_string(moves) + " moves;";
+                moves = 0;
+                touches += one;
+            }
+            at = end + 1;
+        }
+        EXPECT_EQ(touches, c.touches) << c.what;
+        EXPECT_NEAR(engine.pointer.position().x, c.pointer.x, 0.01) << c.what;
+        EXPECT_NEAR(engine.pointer.position().y, c.pointer.y, 0.01) << c.what;
+        EXPECT_FALSE(engine.pointer.pressed()) << c.what;
+    }
+}
+
+// A pad through SDL's virtual joystick: plugged in while the loop runs, its stick moves the
+// pointer, A holds the finger, B is the back key, and unplugging it lifts what it held.
+TEST_F(Loop, APadIsPluggedInMovesThePointerAndLetsGoWhenUnplugged) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the hidden window has no focus
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    engine.pointer.mouseMoved({480, 320});
+    ASSERT_TRUE(loop->frame());
+    take();
+
+    // Full tilt to the right and a little up (y grows down on the stick): top speed.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_NEAR(engine.pointer.position().x, 480 + engine.pointer.motion().topSpeed / 30, 0.5);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    ASSERT_TRUE(loop->frame());
+    const eng::Vec2 at = engine.pointer.position();
+    EXPECT_NEAR(at.y, 320 + engine.pointer.motion().topSpeed / 30, 0.5);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(engine.pointer.position(), at) << "a stick at rest leaves the pointer";
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    ASSERT_TRUE(loop->frame());
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+    ASSERT_TRUE(loop->frame());
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_TRUE(engine.pointer.pressed());
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_FALSE(engine.pointer.pressed());
+    const std::string x = std::to_string(static_cast<int>(at.x)), y = std::to_string(static_cast<int>(at.y));
+    EXPECT_EQ(take(), "pressed 6;released 6;began 0 " + x + "," + y + ";ended 0 " + x + "," + y + ";");
+}
+
 TEST_F(Loop, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
     ASSERT_TRUE(loop->frame());
     const double t = engine.scenes.time();
@@ -281,6 +407,33 @@ TEST_F(Loop, FramesDrawTheSceneAndScreenshotsShowIt) {
     EXPECT_TRUE(pixelNear(*p, 120 + 28, 240, {0, 0, 0, 255}));
     EXPECT_TRUE(pixelNear(*p, 360, 80, {0, 0, 0, 255}));
     EXPECT_FALSE(loop->saveScreenshot(dir.file("no/folder/shot.png")));
+}
+
+// The drawn pointer: above the scene at the pointer, in its pressed look while held, hidden
+// after a touch-screen touch and back with the mouse.
+TEST_F(Loop, ThePointerIsDrawnAboveTheSceneInItsLook) {
+    writePng(dir.file("up.png"), makePicture(20, 20, [](int, int) { return Rgba{0, 255, 0, 255}; }));
+    writePng(dir.file("down.png"), makePicture(20, 20, [](int, int) { return Rgba{0, 0, 255, 255}; }));
+    showSprite(240, 160);
+    loop->setPointerLook("up.png", "down.png", {0, 1});  // the top-left corner points
+    const auto colourAt = [this](int x, int y, Rgba want) {
+        const std::string shot = dir.file("pointer.png");
+        if (!loop->saveScreenshot(shot)) return ::testing::AssertionFailure() << "no screenshot";
+        const auto p = plat::decodePictureFile(shot);
+        return p ? pixelNear(*p, x, y, want) : ::testing::AssertionFailure() << "no picture";
+    };
+    // Over the red picture at design (240, 160), window (120, 240): the 20-unit square is 10 pixels.
+    loop->handleEvent(mouseMotion(120, 240));
+    ASSERT_TRUE(loop->frame());
+    EXPECT_TRUE(colourAt(124, 244, {0, 255, 0, 255}));
+    EXPECT_TRUE(colourAt(116, 236, {255, 0, 0, 255})) << "the picture points with its top-left corner";
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 120, 240));
+    EXPECT_TRUE(colourAt(124, 244, {0, 0, 255, 255}));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 120, 240));
+    loop->handleEvent(finger(SDL_FINGERDOWN, 1, 0.9f, 0.9f));
+    EXPECT_TRUE(colourAt(124, 244, {255, 0, 0, 255})) << "hidden after a touch";
+    loop->handleEvent(mouseMotion(121, 240));
+    EXPECT_TRUE(colourAt(125, 244, {0, 255, 0, 255}));
 }
 
 TEST_F(Loop, ScriptScreenshotsGoThroughTheHook) {
