@@ -85,8 +85,9 @@ void printHelp() {
         "Controls: the mouse, a touch screen, the keyboard or a gamepad.\n"
         "  Keyboard: the arrow keys (or the numeric keypad) move the hand; hold Space or Enter\n"
         "            to touch, move while holding to drag, let go to lift the finger.\n"
-        "  Gamepad:  the left stick or the d-pad moves the hand; hold A to touch; B goes back.\n"
-        "  Escape goes back (and asks whether to leave the game); F11 toggles fullscreen.\n",
+        "  Gamepad:  the left stick or the d-pad moves the hand; hold A to touch; B is Escape.\n"
+        "  Escape asks whether to leave the game (again: the question goes away);\n"
+        "  F11 toggles fullscreen.\n",
         plat::windowOptionsHelp());
 }
 
