@@ -29,6 +29,7 @@ sys.path.insert(0, str(HERE))
 import numpy as np  # noqa: E402
 
 import recipes  # noqa: E402
+import recordings  # noqa: E402
 import synth  # noqa: E402
 import voices  # noqa: E402
 
@@ -41,8 +42,9 @@ SPEECH_RMS_DB = -19.0
 SPEECH_PEAK_DB = -1.0
 LAME = ["--quiet", "-V", "4", "--resample", "44.1"]
 
-# path -> entry. "synth": recipe name and its arguments. The spoken lines are added from the
-# language tables by spoken_entries().
+# path -> entry. "synth": recipe name and its arguments; "record": a recording (recordings.py)
+# with its cut ("start", "end" in seconds) and, for loops, how to weave it. The spoken lines are
+# added from the language tables by spoken_entries().
 # "loop": the game plays it looping, so it must repeat sample exactly; "peak": dBFS.
 SOUNDS = {
     # Buttons, building, the star.
@@ -72,14 +74,15 @@ SOUNDS = {
     "sounds/pour.mp3": {"synth": "pour_loop", "loop": True, "peak": -5},
     "sounds/grasseat1.mp3": {"synth": "munch_loop", "loop": True},
     "sounds/waterdrink.mp3": {"synth": "drink_loop", "loop": True},
-    "sounds/rain.mp3": {"synth": "rain_loop", "loop": True, "peak": -7},
-    "sounds/Thunder- Sounds.mp3": {"synth": "thunder"},
+    "sounds/rain.mp3": {"record": "magic/rain.ogg", "args": {"start": 0.1, "end": 0.88, "loop": {"dur": 6.0, "grain": 0.36}},
+                        "loop": True, "peak": -1.5},  # drops make a high crest: this peak gives the old rain's loudness
+    "sounds/Thunder- Sounds.mp3": {"record": "magic/lightning.ogg"},
     # Spa.
     "sounds/plucker.mp3": {"synth": "pluck_pop"},
     "sounds/brushcombing.mp3": {"synth": "brush_strokes"},
-    "sounds/spasoap-rub.mp3": {"synth": "scrub", "args": {"rate": 5.0, "band": [500, 6000]}},
+    "sounds/spasoap-rub.mp3": {"record": "magic/foam.ogg"},
     "sounds/showerrun.mp3": {"synth": "brush_strokes", "args": {"strokes": 1, "dur": 0.8, "band": [1200, 9000]}},
-    "sounds/spatowelrub.mp3": {"synth": "brush_strokes", "args": {"band": [200, 2500], "dur": 0.4}},
+    "sounds/spatowelrub.mp3": {"record": "magic/smudge.wav"},
     "sounds/scissor-loop.mp3": {"synth": "scissor_loop", "loop": True},
     # Treatment.
     "sounds/xray.m4a": {"synth": "xray_beep"},
@@ -131,6 +134,10 @@ def cache_key(path: str, entry: dict, versions: str) -> str:
         h.update(inspect.getsource(synth).encode())
         # The whole recipes module: recipes share helpers, so any change there may matter.
         h.update(inspect.getsource(recipes).encode())
+    if "record" in entry:
+        h.update(inspect.getsource(synth).encode())
+        h.update(inspect.getsource(recordings).encode())
+        h.update(recordings.source_digest(entry["record"]).encode())
     return h.hexdigest()[:24]
 
 
@@ -160,7 +167,10 @@ def wav_frames(path: pathlib.Path) -> int:
 def render_synth(path: str, entry: dict) -> np.ndarray:
     seed = int(hashlib.sha256(path.encode()).hexdigest()[:8], 16)
     rng = np.random.default_rng(seed)
-    x = getattr(recipes, entry["synth"])(rng, **entry.get("args", {}))
+    if "record" in entry:
+        x = recordings.recorded(rng, entry["record"], **entry.get("args", {}))
+    else:
+        x = getattr(recipes, entry["synth"])(rng, **entry.get("args", {}))
     if not entry.get("loop"):
         x = synth.fade(x) if x.ndim == 1 else np.stack([synth.fade(c) for c in x.T], axis=1)
         x = trim_tail(x)
