@@ -101,6 +101,16 @@ TEST(ParticleFile, ReadsGravityEmitter) {
     EXPECT_EQ(c->positions, ParticleConfig::Positions::World);
 }
 
+TEST(ParticleFile, OnlyFreePositionsStayInTheWorld) {
+    const std::pair<int, ParticleConfig::Positions> cases[] = {
+        {0, ParticleConfig::Positions::World}, {1, ParticleConfig::Positions::Local}, {2, ParticleConfig::Positions::Local}};
+    for (const auto& [type, want] : cases) {
+        const auto c = eng::parseParticleFile(plist(integer("maxParticles", 5) + integer("positionType", type)));
+        ASSERT_TRUE(c) << type;
+        EXPECT_EQ(c->positions, want) << "positionType " << type;
+    }
+}
+
 TEST(ParticleFile, ReadsRadialEmitter) {
     const auto c = eng::parseParticleFile(kRadialFile);
     ASSERT_TRUE(c);

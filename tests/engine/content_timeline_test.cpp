@@ -85,6 +85,38 @@ TEST_F(TimelineTest, PlaysOnceFrameByFrameAndHoldsTheLastFrame) {
     EXPECT_FLOAT_EQ(node("b")->rotation(), 0.0f);
 }
 
+TEST_F(TimelineTest, EndsOnItsLastFrameAndTheLaterOfTwoKeysOnOneFrameWins) {
+    // Of the two keys on frame 5 the later (50) counts: "x" slides to 50 by frame 5, then to 60.
+    write("jump.csb.json", R"({"root": {"children": [{"name": "x"}]},
+      "timeline": {"animations": [{"name": "go", "start": 0, "end": 10}],
+                   "tracks": [{"node": "x", "property": "position", "keys": [
+                     {"frame": 0, "value": [0, 0]}, {"frame": 5, "value": [10, 0]},
+                     {"frame": 5, "value": [50, 0]}, {"frame": 10, "value": [60, 0]}]}]}})");
+    auto tree = eng::layout::load("jump.csb");
+    scene->addChild(tree);
+    auto tl = eng::layout::loadTimeline("jump.csb");
+    tree->runAction(tl);
+    int finished = 0;
+    tl->setFinishedCallback([&](const std::string&) { ++finished; });
+    tl->play("go", false);
+    eng::Node* x = tree->findDescendant("x");
+    tick(1.0f / 60, 4);
+    EXPECT_FLOAT_EQ(x->position().x, 40.0f);
+    tick(1.0f / 60);
+    EXPECT_FLOAT_EQ(x->position().x, 50.0f);
+    tick(1.0f / 60, 2);
+    EXPECT_FLOAT_EQ(x->position().x, 54.0f);
+    tick(1.0f / 60, 2);
+    EXPECT_TRUE(tl->playing());
+    EXPECT_EQ(finished, 0);
+    tick(1.0f / 60);  // frame 10, the last: it ends in this very frame
+    EXPECT_FLOAT_EQ(x->position().x, 60.0f);
+    EXPECT_FALSE(tl->playing());
+    EXPECT_EQ(finished, 1);
+    tick(1.0f / 60, 3);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(TimelineTest, LoopsWithItsRangeAsPeriod) {
     auto tl = eng::layout::loadTimeline("anim.csb");
     root_node->runAction(tl);

@@ -317,6 +317,42 @@ TEST_F(InputRouter, ATouchClaimedBeforeAFadeIsCancelledOnceAndNeverEnds) {
     EXPECT_EQ(lines, (Lines{"began:fixed", "began:n", "cancelled:fixed", "cancelled:n"}));
 }
 
+TEST_F(InputRouter, ATouchWhoseListenerStartsAFadeIsCancelledAtOnce) {
+    for (const bool onMove : {false, true}) {
+        SCOPED_TRACE(onMove ? "fade from a move" : "fade from the down");
+        engine.scenes.replace(inputtest::sceneWithLayer("Main"));
+        frames(1);
+        lines.clear();
+        // Two claimers that let the touch through: the first starts the fade.
+        auto starter = recorder("starter", &lines, true, false);
+        auto fade = [&] { engine.scenes.replaceWithFade(inputtest::sceneWithLayer("Next"), 0.5f); };
+        if (onMove) {
+            starter->onMoved = [&, fade](const eng::Touch&) {
+                lines.push_back("moved:starter");
+                fade();
+            };
+        } else {
+            starter->onBegan = [&, fade](const eng::Touch&) {
+                lines.push_back("began:starter");
+                fade();
+                return true;
+            };
+        }
+        input().addTouchListenerWithPriority(starter, -2);
+        input().addTouchListenerWithPriority(recorder("other", &lines, true, false), -1);
+        input().touchDown(0, {1, 1});
+        if (onMove) input().touchMove(0, {2, 2});
+        Lines expected = {"began:starter", "began:other"};
+        if (onMove) expected.push_back("moved:starter");
+        expected.insert(expected.end(), {"cancelled:starter", "cancelled:other"});
+        EXPECT_EQ(lines, expected) << "before any later event";
+        frames(20);
+        input().touchUp(0, {2, 2});
+        EXPECT_EQ(lines, expected) << "and nothing after";
+        input().removeAllListeners();
+    }
+}
+
 TEST_F(InputRouter, ATouchHeldThroughAWholeSceneChangeIsCancelledAtItsNextEvent) {
     // The fixed listener outlives the scene; its touch must not carry over into the new one.
     input().addTouchListenerWithPriority(recorder("fixed", &lines), 1);

@@ -111,6 +111,36 @@ TEST(SceneController, TheOldSceneIsReleasedEvenWhenItsActionsHoldItsNodes) {
     EXPECT_TRUE(watch.expired());
 }
 
+TEST(SceneController, AnInstantReplaceKeepsTheOldSceneUntilTheEndOfTheFrame) {
+    eng::Engine engine;
+    std::weak_ptr<Node> old;
+    // Asked for between two frames (as from a touch): the scene that asked is still there after.
+    {
+        auto a = eng::Scene::create();
+        old = a;
+        engine.scenes.runFirst(a);
+    }
+    engine.scenes.replace(eng::Scene::create());
+    EXPECT_FALSE(old.expired());
+    frames(engine, 1);
+    EXPECT_TRUE(old.expired());
+
+    // Asked for by an action of the scene: the rest of that action's frame still has its scene.
+    bool aliveAfterReplace = false;
+    {
+        auto b = eng::Scene::create();
+        old = b;
+        b->runAction(std::make_shared<eng::CallFunction>([&] {
+            engine.scenes.replace(eng::Scene::create());
+            aliveAfterReplace = !old.expired();
+        }));
+        engine.scenes.replace(b);
+    }
+    frames(engine, 1);
+    EXPECT_TRUE(aliveAfterReplace);
+    EXPECT_TRUE(old.expired());
+}
+
 TEST(SceneController, AFadeAskedForFromAnActionTakesItsFullTime) {
     Journal j;  // outlives the engine, whose teardown still calls the hooks
     eng::Engine engine;

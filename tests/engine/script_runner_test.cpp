@@ -157,6 +157,9 @@ TEST_F(Script, ComparisonsPassAndFailAsWritten) {
         {"expect node @star x > 10", 1},
         {"expect node @star x ~= 10.4 0.5", 0},
         {"expect node @star x ~= 10.6 0.5", 1},
+        {"expect node @star x ~= 10.5 0.5", 0},  // the tolerance itself is within
+        {"expect node @star x ~= 9.5 0.5", 0},
+        {"expect node @star x ~= 10 0", 0},
         {"expect node @star x ~= 10.0005", 0},  // default tolerance 0.001
         {"expect node @star x ~= 10.01", 1},
         {"expect node @nothing x < 3", 1},      // no node: not a number
