@@ -1,13 +1,16 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +236,44 @@ TEST(FileSettings, MalformedEntriesAreSkippedAndTheRestLoads) {
     EXPECT_TRUE(s.getBool("good", false));
     EXPECT_EQ(s.getFloat("int as float", 0), 2.0f);
     EXPECT_EQ(s.getInt("too big", -1), -1);
+    EXPECT_EQ(logged.rec.warnings(), 1);
+}
+
+TEST(FileSettings, AFileThatCannotBeOpenedIsLeftAloneThroughEveryWrite) {
+    ScratchDir dir;
+    const auto file = dir.path() / "settings.json";
+    // A socket cannot be opened as a file, whoever runs the test (a file without read permission
+    // would not stop the superuser).
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof a.sun_path);
+    std::strcpy(a.sun_path, file.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    LoggedStore logged;
+    {
+        FileSettings s(dir.path(), &logged.log);
+        for (const bool on : {false, true, false}) s.setBool("soundState", on);  // the sound button, three times
+        EXPECT_FALSE(s.getBool("soundState", true));
+        EXPECT_FALSE(s.persistent());
+    }
+    EXPECT_TRUE(std::filesystem::is_socket(file)) << "replaced";
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::filesystem::path>{file}) << "nothing set aside, no temporary";
+    EXPECT_EQ(logged.rec.warnings(), 1);
+    ::close(fd);
+}
+
+TEST(FileSettings, AFailedSaveLeavesNoTemporaryBehind) {
+    ScratchDir dir;
+    LoggedStore logged;
+    FileSettings s(dir.path(), &logged.log);
+    s.setBool("soundState", true);
+    // The file turns into a folder under the running store: the temporary is written, the rename fails.
+    std::filesystem::remove(s.file());
+    std::filesystem::create_directories(s.file() / "inside");
+    s.setBool("soundState", false);
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::filesystem::path>{s.file()});
     EXPECT_EQ(logged.rec.warnings(), 1);
 }
 
