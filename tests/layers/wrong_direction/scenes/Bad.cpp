@@ -1,0 +1,2 @@
+#include "engine/core/Node.h"
+#include "platform/DesktopLoop.h"
