@@ -265,6 +265,8 @@ def panel():
 
 
 def page_arrow(direction):
+    """direction +1 points right. The scene shows the next page with "Dressup/back.png" at the
+    panel's left end and the page before with "Dressup/next.png" at its right end."""
     c = Canvas(64, 80)
     round_button(c, 32, 40, 28, PAL["orange"])
     if direction < 0:
@@ -282,8 +284,9 @@ def pictures(add):
     for n, kind in enumerate(["dress", "wings", "crown", "belt"], 1):
         add(f"Dressup/Button/{n}.png", category_button(kind))
     add("Dressup/grid.png", panel())
-    add("Dressup/back.png", page_arrow(-1))
-    add("Dressup/next.png", page_arrow(+1))
+    # each arrow points the way its page turns: forwards for the next page, back for the one before
+    add("Dressup/back.png", page_arrow(+1))
+    add("Dressup/next.png", page_arrow(-1))
     for i in range(1, 13):
         add(f"Dressup/dress/{i}.png", dress(i))
         add(f"Dressup/dress/t{i}.png", thumbnail("dress", i))

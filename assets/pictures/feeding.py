@@ -4,10 +4,11 @@ The meadow picture has an open sky: cloud 1 is the sky band behind it (z -1) and
 drift between the two. The eating horse is the horse frame scaled by 0.92 with its eye at (88.5, 417.5).
 """
 import math
+import random
 
 import characters as ch
 import scenery
-from style import INK, PAL, Canvas, cloud_shape, dark, f, light, smooth_path
+from style import PAL, Canvas, cloud_shape, dark, f, light, smooth_path
 
 EAT_S = 0.92
 EAT_OX = 88.5 - ch.HORSE_EYE[0] * EAT_S
@@ -38,7 +39,9 @@ def sky_band():
 
 def cloud(w, h, grey=False):
     c = Canvas(w, h)
-    cloud_shape(c, w / 2, h / 2 + h * 0.02, w / 1.42, h / 1.62, fill="#aab3bf" if grey else "#ffffff")
+    # the grey rain cloud waits just beyond the right edge (its centre 136 units past it): drawn
+    # narrower, its outline keeps out of the screen until it moves in
+    cloud_shape(c, w / 2, h / 2 + h * 0.02, w / (1.6 if grey else 1.42), h / 1.62, fill="#aab3bf" if grey else "#ffffff")
     if grey:
         for k in range(5):
             x = w * (0.3 + 0.1 * k)
@@ -135,23 +138,32 @@ def trough_water():
     return c
 
 
-def raindrops(seed):
+def mud_specks(seed):
+    """Dust and mud spattered on the coat: a few brown smudges with small specks around them."""
     c = Canvas(120, 100)
-    for i in range(6):
-        x = 14 + (i * 41 + seed * 17) % 92
-        y = 14 + (i * 29 + seed * 7) % 70
-        c.path(f"M{x},{y - 12} Q{x + 9},{y + 2} {x},{y + 6} Q{x - 9},{y + 2} {x},{y - 12} Z",
-               fill=c.soft(PAL["water"], 0.4), sw=3)
+    rnd = random.Random(70 + seed)
+    for _ in range(3):
+        x, y, r = rnd.uniform(30, 90), rnd.uniform(28, 72), rnd.uniform(12, 18)
+        pts = [(x + r * rnd.uniform(0.7, 1.15) * math.cos(a), y + 0.8 * r * rnd.uniform(0.7, 1.15) * math.sin(a))
+               for a in (2 * math.pi * i / 9 for i in range(9))]
+        c.blob(pts, fill="#8a6a48", sw=2.5, extra='opacity="0.9"')
+        for _ in range(4):
+            a, d = rnd.uniform(0, 2 * math.pi), r + rnd.uniform(5, 12)
+            c.circle(x + d * math.cos(a), y + 0.8 * d * math.sin(a), rnd.uniform(2, 4), fill="#7a5a3a", stroke=False)
     return c
 
 
-def happy_drop():
+def mud_clod():
+    """A clod of wet earth that lands on the horse's back: a splat with a few drips and specks."""
     c = Canvas(90, 110)
-    c.path("M45,6 Q84,62 70,88 Q58,106 45,106 Q32,106 20,88 Q6,62 45,6 Z", fill=c.rgrad("#ffffff", PAL["water"], 0.4, 0.4, 0.8))
-    c.circle(36, 70, 4, fill=INK, stroke=False)
-    c.circle(56, 70, 4, fill=INK, stroke=False)
-    c.path("M36,84 Q46,92 56,84", sw=3.5)
-    c.shine(34, 44, 7, 14, rot=20, op=0.7)
+    rnd = random.Random(73)
+    pts = [(45 + 32 * rnd.uniform(0.75, 1.1) * math.cos(a), 56 + 36 * rnd.uniform(0.75, 1.1) * math.sin(a))
+           for a in (2 * math.pi * i / 11 for i in range(11))]
+    c.blob(pts, fill=c.rgrad("#a58460", "#7a5a3a", 0.4, 0.35, 0.8), sw=3)
+    for x, y, r in ((30, 50, 5), (56, 66, 6), (48, 40, 4)):
+        c.circle(x, y, r, fill="#5f452c", stroke=False, extra='opacity="0.7"')
+    for x, y in ((14, 20), (78, 26), (80, 92), (12, 96)):
+        c.circle(x, y, 3.5, fill="#7a5a3a", stroke=False)
     return c
 
 
@@ -176,9 +188,9 @@ def pictures(add):
     add("HorseEating/water.png", trough_water())
     add("HorseEating/GrassInTokri/1.png", heap(PAL["hay"], 1))
     add("HorseEating/GrassInTokri/2.png", heap(PAL["leaf"], 2))
-    add("HorseEating/Dust/1.png", raindrops(1))
-    add("HorseEating/Dust/2.png", raindrops(2))
-    add("HorseEating/Dust/3.png", happy_drop())
+    add("HorseEating/Dust/1.png", mud_specks(1))
+    add("HorseEating/Dust/2.png", mud_specks(2))
+    add("HorseEating/Dust/3.png", mud_clod())
     add("HorseEating/GrassTokri/1.png", basket("hay"))
     add("HorseEating/GrassTokri/2.png", basket("grass"))
     add("HorseEating/greengarss.png", grass_texture())

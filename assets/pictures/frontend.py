@@ -79,7 +79,8 @@ def boy_parts(add):
     add("HorseRoomCleaup/boy/4.png", mouth("smile"))
     add("mainMenu/lips/1.png", mouth("open"))
     add("mainMenu/lips/2.png", mouth("grin"))
-    add("mainMenu/lips/3.png", mouth("oh"))
+    # the last frame of every talking loop, where the mouth stays: a closed, happy smile
+    add("mainMenu/lips/3.png", mouth("closed smile"))
 
 
 def mouth(kind):
@@ -96,8 +97,11 @@ def mouth(kind):
     elif kind == "open":
         c.ellipse(cx, cy + 2, 14, 11, fill="#8e2b22", sw=c.sw * 0.8)
         c.ellipse(cx, cy + 7, 8, 4, fill="#f08a80", stroke=False)
-    elif kind == "oh":
-        c.ellipse(cx, cy + 1, 8, 9, fill="#8e2b22", sw=c.sw * 0.8)
+    elif kind == "closed smile":
+        c.path(f"M{cx - 21},{cy - 5} Q{cx},{cy + 14} {cx + 21},{cy - 5}", sw=c.sw * 0.9)
+        for side in (-1, 1):
+            x = cx + side * 21
+            c.path(f"M{x - side * 2},{cy - 9} Q{x + side * 1},{cy - 5} {x - side * 1},{cy - 1}", sw=c.sw * 0.6)
     return c
 
 

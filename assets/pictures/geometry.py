@@ -114,6 +114,11 @@ def check(pics):
     if "hutmaking/PaintBrush.png" in P and "hutmaking/ButtonThing/2.png" in P:
         need(intersects(box(P["hutmaking/PaintBrush.png"], 67, 260.5), box(P["hutmaking/ButtonThing/2.png"], 67, 260.5)),
              "paint brush misses its icon")
+    # treatment: the bandage button at (848, 126), pulsing up to 1.1, and the next button at (880, 40)
+    # must not share a point, or a tap on one may go to the other
+    if "HorseTreatment/Button/4.png" in P and "next.png" in P:
+        need(not intersects(box(P["HorseTreatment/Button/4.png"], 848, 126, s=1.1), box(P["next.png"], 880, 40)),
+             "treatment: the pulsing bandage button's box meets the next button's box")
     # a thumbnail row of 98-unit steps: touch areas must not overlap
     for n in pics:
         if n.startswith("Dressup/") and ("/t" in n or n.startswith("Dressup/crown/")):

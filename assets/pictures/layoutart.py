@@ -7,7 +7,7 @@ import math
 import hut
 import lettering
 import scenery
-from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, star_points
+from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, sparkle, star_points
 
 BOARD = (220, 200)
 
@@ -90,12 +90,39 @@ def cloud(w, h):
 
 
 def star_popup_panel():
+    """The reward under the three stars: a rainbow they sit on, a cloud at each end and the horse's
+    happy face in the arch. The stars stand at (140, 140), (260, 110) and (380, 140) of this picture."""
     c = Canvas(520, 360)
-    c.rect(20, 60, 480, 280, fill=dark(PAL["wood"], 0.35), r=40, stroke=False)
-    c.rect(20, 50, 480, 280, fill=c.soft(PAL["wood"], 0.3), r=40)
-    c.rect(44, 74, 432, 232, fill=c.soft("#fff6dc", 0.2), r=28, sw=4)
-    # ribbon across the top
-    c.path("M40,70 L480,70 L500,120 L470,110 L460,140 L260,126 L60,140 L50,110 L20,120 Z", fill=c.soft(PAL["red"], 0.3))
+    cx, cy = 260, 290
+    bands = [(222, PAL["red"]), (194, PAL["orange"]), (166, PAL["yellow"]), (138, PAL["green"]), (110, PAL["blue"])]
+    for r, _ in bands:
+        c.path(f"M{cx - r},{cy} A{r},{r} 0 0 1 {cx + r},{cy}", stroke=INK, sw=34)
+    for r, col in bands:
+        c.path(f"M{cx - r},{cy} A{r},{r} 0 0 1 {cx + r},{cy}", stroke=light(col, 0.15), sw=26)
+    # the arch is filled with a bright sky, so that the popup reads as one picture over any scene
+    c.path(f"M{cx - 96},{cy} A96,96 0 0 1 {cx + 96},{cy} Z", fill=c.vgrad("#d9f2ff", "#fffbe8"), stroke=False)
+    for x in (cx - 146, cx + 146):
+        cloud_shape(c, x, 300, 150, 80)
+    # the horse's face, front on, eyes shut with joy
+    coat, dk = PAL["coat"], dark(PAL["coat"], 0.25)
+    for side in (-1, 1):
+        c.path(f"M{cx + side * 22},232 L{cx + side * 46},190 L{cx + side * 52},240 Z", fill=c.soft(coat, 0.25))
+        c.path(f"M{cx + side * 30},228 L{cx + side * 44},202 L{cx + side * 46},232 Z", fill=PAL["pink"], stroke=False)
+    c.ellipse(cx, 266, 50, 54, fill=c.rgrad(light(coat, 0.3), coat, 0.45, 0.3, 0.8))
+    c.path(f"M{cx - 22},220 Q{cx - 6},200 {cx + 6},214 Q{cx + 16},200 {cx + 24},222 Q{cx},230 {cx - 22},220 Z",
+           fill=c.soft(PAL["mane"], 0.25))
+    c.ellipse(cx, 306, 38, 28, fill=c.soft(PAL["muzzle"], 0.2))
+    for side in (-1, 1):
+        c.ellipse(cx + side * 14, 300, 5, 7, fill=dk, stroke=False)
+        c.path(f"M{cx + side * 30},256 Q{cx + side * 20},244 {cx + side * 10},256", sw=4.5)
+        c.ellipse(cx + side * 34, 276, 10, 6, fill=PAL["cheek"], stroke=False, extra='opacity="0.6"')
+    c.path(f"M{cx - 18},318 Q{cx},332 {cx + 18},318", sw=4)
+    # confetti
+    for x, y, col in ((40, 150, PAL["pink"]), (480, 150, PAL["purple"]), (70, 60, PAL["yellow"]),
+                      (450, 60, PAL["green"]), (20, 230, PAL["blue"]), (500, 230, PAL["red"])):
+        c.circle(x, y, 7, fill=col, sw=2.5)
+    for x, y in ((200, 28), (330, 24), (110, 250), (410, 250)):
+        sparkle(c, x, y, 10, fill=PAL["gold"])
     return c
 
 

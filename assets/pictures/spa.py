@@ -43,29 +43,59 @@ def splotches(c, w, h, seed, color, n, rmin, rmax, op=1.0):
         c.blob(pts, fill=color, sw=3, extra=f'opacity="{op}"')
 
 
+# The horse stands at (546, 289); the scene puts the dirt, foam and wet layers at these places.
+HORSE_AT = (546, 289)
+LAYER_AT = {"dirt": (516, 212.5), "foam": (483, 263), "wet": (486, 240)}
+
+
+def inside_horse(c, where):
+    """Starts a group that shows only inside the horse's outline (a little within it), for a layer
+    picture of c's size placed at `where`; end it with c.end()."""
+    horse = frontend.horse_picture()
+    left = HORSE_AT[0] - horse.w / 2
+    top = HORSE_AT[1] + horse.h / 2
+    x0, y0 = where[0] - c.w / 2 - left, top - (where[1] + c.h / 2)
+    shape = Canvas(c.w, c.h)
+    embed(shape, horse, f"translate({f(-x0)} {f(-y0)})")
+    fid, mid = c.uid("inhorse"), c.uid("horsemask")
+    c.defs.extend(shape.defs)
+    c.defs.append(f'<filter id="{fid}" x="-10%" y="-10%" width="120%" height="120%">'
+                  f'<feMorphology in="SourceAlpha" operator="erode" radius="6" result="in"/>'
+                  f'<feFlood flood-color="#ffffff"/><feComposite in2="in" operator="in"/></filter>')
+    c.defs.append(f'<mask id="{mid}" maskUnits="userSpaceOnUse" x="0" y="0" width="{c.w}" height="{c.h}">'
+                  f'<g filter="url(#{fid})">{"".join(shape.body)}</g></mask>')
+    c.begin(extra=f'mask="url(#{mid})"')
+
+
 def dirt_layer():
     c = Canvas(320, 200)
+    inside_horse(c, LAYER_AT["dirt"])
     splotches(c, 320, 200, 62, "#8a6a48", 9, 16, 30)
     splotches(c, 320, 200, 63, "#a58460", 8, 8, 14)
+    c.end()
     return c
 
 
 def foam_layer():
     c = Canvas(360, 240)
+    inside_horse(c, LAYER_AT["foam"])
     rnd = random.Random(64)
     for _ in range(46):
         x, y, r = rnd.uniform(24, 336), rnd.uniform(24, 216), rnd.uniform(10, 22)
         c.circle(x, y, r, fill=c.rgrad("#ffffff", "#dff4fb", 0.35, 0.3, 0.8), sw=2.5)
+    c.end()
     return c
 
 
 def wet_layer():
     c = Canvas(340, 230)
+    inside_horse(c, LAYER_AT["wet"])
     rnd = random.Random(65)
     for _ in range(26):
         x, y = rnd.uniform(16, 324), rnd.uniform(20, 214)
         c.path(f"M{f(x)},{f(y - 12)} Q{f(x + 8)},{f(y + 2)} {f(x)},{f(y + 6)} Q{f(x - 8)},{f(y + 2)} {f(x)},{f(y - 12)} Z",
                fill=c.soft(PAL["water"], 0.5), sw=2.5)
+    c.end()
     return c
 
 

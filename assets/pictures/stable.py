@@ -227,12 +227,19 @@ def broom():
 
 
 def mop():
+    """A string mop: a thick, floppy head of soft strands gathered under a clamp, wet at the tips."""
     c = Canvas(100, 180)
-    c.rect(44, 4, 12, 110, fill=c.soft(PAL["blue"], 0.3), r=6)
-    c.rect(30, 106, 40, 16, fill=PAL["metal"], r=5)
-    for i, x in enumerate(range(22, 82, 10)):
-        c.path(f"M{x + 6},120 Q{x + (i % 2) * 6},150 {x + 2},172", stroke=INK, sw=11)
-        c.path(f"M{x + 6},120 Q{x + (i % 2) * 6},150 {x + 2},172", stroke="#f4f1ea", sw=6)
+    c.rect(44, 4, 12, 104, fill=c.soft(PAL["blue"], 0.3), r=6)
+    head = ("M30,112 Q12,120 10,142 Q8,160 16,170 Q26,178 36,170 Q44,178 52,172 Q62,178 70,170"
+            " Q80,176 86,166 Q94,152 90,136 Q86,118 70,112 Z")
+    c.path(head, fill=c.soft("#f1ede2", 0.15))
+    # strands: soft waves from the clamp, fanning out and curling at the tips
+    for i, x in enumerate((18, 28, 38, 50, 62, 72, 82)):
+        bend = 5 if i % 2 else -5
+        c.path(f"M{(x + 50) / 2:.1f},118 Q{x + bend},140 {x},{164 + (i % 3) * 3}", stroke="#c9c2b0", sw=3)
+    c.rect(30, 104, 40, 16, fill=PAL["metal"], r=5)
+    for x, y in ((24, 176), (60, 178)):
+        c.path(f"M{x},{y - 6} Q{x + 4},{y - 1} {x},{y} Q{x - 4},{y - 1} {x},{y - 6} Z", fill=PAL["water"], sw=1.5)
     return c
 
 

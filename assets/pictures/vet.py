@@ -111,21 +111,25 @@ def syringe(c, x, y, push, s=1.0):
 
 
 def tool_button(kind):
-    c = Canvas(104, 104)
-    round_button(c, 52, 51, 46, {"xray": PAL["blue"], "steth": PAL["green"], "syringe": PAL["purple"],
-                                 "bandage": PAL["orange"]}[kind])
-    c.circle(52, 51, 34, fill="#ffffff", stroke=False, extra='opacity="0.85"')
+    """A wide, low pill: in the corner by the next button, the bandage's box stays clear of the
+    next button's box even at the top of its pulse (see geometry.check)."""
+    c = Canvas(104, 68)
+    base = {"xray": PAL["blue"], "steth": PAL["green"], "syringe": PAL["purple"], "bandage": PAL["orange"]}[kind]
+    c.rect(6, 9, 92, 54, fill=dark(base, 0.35), r=27, stroke=False)
+    c.rect(6, 6, 92, 54, fill=c.rgrad(light(base, 0.45), base, 0.45, 0.3, 0.8), r=27)
+    c.shine(34, 16, 20, 5, rot=-8, op=0.5)
+    c.rect(17, 13, 70, 40, fill="#ffffff", r=20, stroke=False, extra='opacity="0.85"')
     if kind == "xray":
-        c.circle(46, 46, 20, fill="#bfe6ff", stroke=INK, sw=6)
-        c.line(60, 60, 76, 76, stroke=INK, sw=10)
-        c.line(60, 60, 76, 76, stroke=PAL["red"], sw=5)
-        c.path("M38,46 L54,46 M46,38 L46,54", stroke="#ffffff", sw=4)
+        c.circle(46, 30, 14, fill="#bfe6ff", stroke=INK, sw=5)
+        c.line(56, 40, 68, 50, stroke=INK, sw=9)
+        c.line(56, 40, 68, 50, stroke=PAL["red"], sw=4.5)
+        c.path("M40,30 L52,30 M46,24 L46,36", stroke="#ffffff", sw=3.5)
     elif kind == "steth":
-        stethoscope_icon(c, 52, 52, 0.2)
+        stethoscope_icon(c, 52, 32, 0.13)
     elif kind == "syringe":
-        syringe(c, 50, 52, 0.0, 0.48)
+        syringe(c, 50, 32, 0.0, 0.42)
     elif kind == "bandage":
-        bandage(c, 52, 52, 0.62)
+        bandage(c, 52, 32, 0.5)
     return c
 
 

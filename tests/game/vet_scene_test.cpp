@@ -155,4 +155,23 @@ TEST_F(VetScene, AGlassFinishedHighSinksOutOfThePicture) {
     EXPECT_LE(vet->xrayGlass->worldBoundingBox().origin.y + vet->xrayGlass->worldBoundingBox().size.height, 0);
 }
 
+// In the corner the bandage button (at the top of its pulse) and the next button share no point:
+// the bandage's lowest row bandages and stays, the point on the next button's rim below it leaves.
+TEST_F(VetScene, TheBandageAndTheNextButtonNeverShareATap) {
+    run(2.5);
+    eng::Sprite* bandage = vet->toolButtons[3];
+    vet->bandageReady = true;
+    bandage->setScale(1.1f);
+    const eng::Rect box = bandage->worldBoundingBox();
+    const eng::Vec2 lowest{box.center().x, box.origin.y + 0.5f};
+    engine.input->touchDown(0, lowest);
+    engine.input->touchUp(0, lowest);
+    EXPECT_FALSE(vet->bandageReady);
+    EXPECT_FALSE(engine.scenes.inTransition());
+
+    engine.input->touchDown(0, {866, 80});
+    engine.input->touchUp(0, {866, 80});
+    EXPECT_TRUE(engine.scenes.inTransition());
+}
+
 }  // namespace
