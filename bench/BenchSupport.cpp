@@ -16,15 +16,12 @@
 #include <fstream>
 #include <numeric>
 
-#include "activities/Activities.h"
 #include "app/GameApplication.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputRouter.h"
 #include "platform/services/MixerAudio.h"
 #include "platform/video/GlApi.h"
 #include "platform/video/GlImageSource.h"
-#include "scenes/GamePlaySceneSelection.h"
-#include "scenes/MainMenu.h"
 
 #ifndef HORSECARE_PACK_DIR
 #define HORSECARE_PACK_DIR "pack"
@@ -380,9 +377,12 @@ FrameTimes GameRig::frame() {
     const double t2 = now();
     renderer.setDesignSize(engine.scenes.designSize());
     renderer.render(list, viewWidth, viewHeight);
+    // As the game's loop does: a frame that changed nothing is not shown again.
+    const bool show = renderer.needsPresent();
+    if (show) renderer.present();
     if (finish) glFinish();
     const double t3 = now();
-    window->swap();
+    if (show) window->swap();
     const double t4 = now();
     f.update = (t1 - t0) * 1e3;
     f.visit = (t2 - t1) * 1e3;
@@ -392,16 +392,6 @@ FrameTimes GameRig::frame() {
     f.drawCalls = renderer.lastFrame().drawCalls;
     f.quads = renderer.lastFrame().quads;
     return f;
-}
-
-const std::vector<SceneEntry>& allScenes() {
-    static const std::vector<SceneEntry> scenes = [] {
-        std::vector<SceneEntry> list = {{"MainMenu", &MainMenu::createScene},
-                                        {"GamePlaySceneSelection", &GamePlaySceneSelection::createScene}};
-        for (const Activity& a : activities()) list.push_back({a.name, a.createScene});
-        return list;
-    }();
-    return scenes;
 }
 
 void scriptedTouch(eng::Engine& engine, long frame, long period) {

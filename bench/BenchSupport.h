@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneFrame.h"
+#include "app/SceneCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
@@ -124,7 +124,8 @@ public:
     bool open(std::string* error, bool realAudio = true);
     // Runs the application's start-up: search paths, frame interval, the main menu.
     void launchGame();
-    // One frame of `interval` seconds: events, tick, draw, render (finished), swap.
+    // One frame of `interval` seconds: events, tick, draw, render and present (finished), swap;
+    // a frame that changed nothing is neither presented nor swapped.
     FrameTimes frame();
     // Draws the current state into a list (not rendered).
     void drawInto(eng::DrawList& out);
@@ -142,12 +143,9 @@ public:
     bool finish = true;
 };
 
-struct SceneEntry {
-    const char* name;
-    SceneFactory make;
-};
 // Every scene the game has, in the order a child meets them.
-[[nodiscard]] const std::vector<SceneEntry>& allScenes();
+using ::allScenes;
+using ::SceneEntry;
 
 // Drags a finger across the design area (sparkles, scroll views): the touches of `frame` out of a
 // repeating gesture of `period` frames.

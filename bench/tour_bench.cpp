@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     for (const SceneEntry& s : allScenes()) {
         const bool first = all.empty();
         if (!first) {
-            SceneFactory make = s.make;
+            const auto make = s.make;
             // Created inside the next tick, the way a button press or a finished action does it.
             engine.mainThread.post([&engine, make] {
                 engine.input->removeAllListeners();

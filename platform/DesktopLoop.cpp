@@ -46,6 +46,9 @@ bool DesktopLoop::open(std::string* error) {
         window_.reset();
         return false;
     }
+    renderer_.setFullRedraw(options_.fullRedraw);
+    // A back buffer that is shown by copying regions is never swapped away: the frame is kept there.
+    if (window_->showsRegions()) renderer_.setTarget(GlRenderer::Target::BackBuffer);
     auto pictures = std::make_unique<GlImageSource>();
     pictures->setBackgroundDecoding(true);
     pictures_ = pictures.get();
@@ -101,11 +104,10 @@ void DesktopLoop::drawFrame() {
 
 bool DesktopLoop::saveScreenshot(const std::string& path) {
     if (!window_) return false;
+    renderer_.invalidate();
     drawFrame();
-    int w = 0, h = 0;
-    window_->drawableSize(w, h);
     std::string why;
-    if (!savePng(GlRenderer::readFrame(w, h), path, &why)) {
+    if (!savePng(renderer_.readFrame(), path, &why)) {
         engine_.log.warning("cannot write the screenshot \"" + path + "\": " + why);
         return false;
     }
@@ -140,14 +142,20 @@ bool DesktopLoop::frame() {
     ++framesDrawn_;
     if (!options_.screenshotPath.empty() && options_.screenshotFrame > 0 && !screenshotTaken_ &&
         framesDrawn_ == static_cast<std::uint64_t>(options_.screenshotFrame)) {
-        int w = 0, h = 0;
-        window_->drawableSize(w, h);
         std::string why;
-        if (!savePng(GlRenderer::readFrame(w, h), options_.screenshotPath, &why))
+        if (!savePng(renderer_.readFrame(), options_.screenshotPath, &why))
             engine_.log.warning("cannot write the screenshot \"" + options_.screenshotPath + "\": " + why);
         screenshotTaken_ = true;
     }
-    window_->swap();
+    // A frame that changed nothing is not shown again.
+    if (renderer_.needsPresent()) {
+        if (renderer_.showsRegions()) {
+            window_->showRegions(renderer_.takeChanged());
+        } else {
+            renderer_.present();
+            window_->swap();
+        }
+    }
     recordStats(nowMs() - start);
     return !engine_.scenes.ended();
 }
@@ -183,14 +191,21 @@ void DesktopLoop::recordStats(double frameMs) {
     ++statFrames_;
     statSumMs_ += frameMs;
     statMaxMs_ = std::max(statMaxMs_, frameMs);
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    if (w > 0 && h > 0) statRedrawn_ += static_cast<double>(renderer_.lastFrame().pixels) / (double(w) * double(h));
+    if (renderer_.lastFrame().rects > 0) ++statShown_;
     const int perPrint = std::max(1, static_cast<int>(std::lround(1.0 / engine_.scenes.frameInterval())));
     if (statFrames_ < perPrint) return;
-    std::printf("frame %.2f ms (max %.2f), %d draw calls, %d quads\n", statSumMs_ / statFrames_, statMaxMs_,
-                renderer_.lastFrame().drawCalls, renderer_.lastFrame().quads);
+    std::printf("frame %.2f ms (max %.2f), %d draw calls, %d quads; %d of %d frames changed, %.1f %% of the pixels redrawn\n",
+                statSumMs_ / statFrames_, statMaxMs_, renderer_.lastFrame().drawCalls, renderer_.lastFrame().quads, statShown_,
+                statFrames_, 100.0 * statRedrawn_ / statFrames_);
     std::fflush(stdout);
     statFrames_ = 0;
     statSumMs_ = 0;
     statMaxMs_ = 0;
+    statRedrawn_ = 0;
+    statShown_ = 0;
 }
 
 void DesktopLoop::cancelTouches() { engine_.pointer.cancelAll(); }
@@ -236,16 +251,25 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: engine_.scenes.end(0); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: updateViewSize(); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateViewSize();
+                    renderer_.invalidate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: renderer_.invalidate(); break;
                 case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    renderer_.invalidate();
+                    enterForeground();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouches(); break;
                 case SDL_WINDOWEVENT_LEAVE: engine_.pointer.mouseLeft(); break;
                 default: break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: renderer_.invalidate(); break;  // the GPU's contents were lost
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) {
                 if (e.key.repeat) break;

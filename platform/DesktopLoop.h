@@ -24,7 +24,9 @@ class GameWindow;
 class GlImageSource;
 
 // Runs an eng::Engine in a desktop window, one fixed frame interval per frame:
-// events, engine.tick(frameInterval), draw, swap, then wait for the next frame.
+// events, engine.tick(frameInterval), draw (only what changed), present and swap when anything
+// changed, then wait for the next frame. Resizing, exposing or restoring the window, and a
+// screenshot, redraw it whole.
 //
 //   eng::Engine engine;
 //   plat::DesktopLoop loop(engine, options);
@@ -119,6 +121,8 @@ private:
     int statFrames_ = 0;
     double statSumMs_ = 0;
     double statMaxMs_ = 0;
+    double statRedrawn_ = 0;  // sum over the frames of the share of pixels redrawn
+    int statShown_ = 0;       // frames that changed anything
 };
 
 }  // namespace plat

@@ -10,8 +10,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
 
 #include "platform/video/GlTextures.h"
+
+// After SDL: the X11 headers define macros (None, Bool, ...) that SDL's headers also use.
+#include <GL/glx.h>
 
 namespace plat {
 
@@ -122,6 +128,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->granted_.depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &w->granted_.stencil);
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &w->granted_.samples);
+    w->findRegionCopy();
     return w;
 }
 
@@ -153,5 +160,29 @@ bool GameWindow::setFullscreen(bool on) {
 void GameWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+void GameWindow::findRegionCopy() {
+    // Only for a GLX context of an X11 window (SDL's default there), single-sampled.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || granted_.samples > 0) return;
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) return;
+    const auto fn = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA"));
+    if (!fn) return;
+    copyRegion_ = fn;
+    display_ = display;
+    drawable_ = drawable;
+}
+
+void GameWindow::showRegions(const std::vector<PixelRect>& regions) {
+    if (!copyRegion_) return;
+    const auto copy = reinterpret_cast<PFNGLXCOPYSUBBUFFERMESAPROC>(copyRegion_);
+    for (const PixelRect& r : regions)
+        if (!r.empty()) copy(static_cast<Display*>(display_), drawable_, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+}
 
 }  // namespace plat

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/core/Size.h"
+#include <vector>
+
+#include "platform/video/PixelRect.h"
 #include "platform/video/WindowOptions.h"
 
 struct SDL_Window;
@@ -30,16 +33,26 @@ public:
     bool setFullscreen(bool on);
     void setTitle(const std::string& title);
     void swap();
+    // Whether regions of the back buffer can be copied to the screen without a swap, so that the
+    // back buffer keeps its pixels from frame to frame.
+    [[nodiscard]] bool showsRegions() const { return copyRegion_ != nullptr; }
+    // Copies those regions (GL window coordinates) of the back buffer to the screen.
+    void showRegions(const std::vector<PixelRect>& regions);
 
     // The bits the context actually got.
     [[nodiscard]] GlAttributes granted() const { return granted_; }
 
 private:
     GameWindow() = default;
+    void findRegionCopy();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     GlAttributes granted_;
+    // The windowing system's region copy, when its GL binding has one (its type is in the .cpp).
+    void (*copyRegion_)() = nullptr;
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
 };
 
 }  // namespace plat

@@ -1,7 +1,9 @@
 #include "platform/video/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/video/GlApi.h"
 
@@ -15,6 +17,14 @@ static_assert(sizeof(eng::Vertex) == 20, "vertices are uploaded as they are laid
 constexpr std::size_t kMaxQuads = 16384;
 // The stencil holds 8 bits; deeper clips are ignored.
 constexpr std::size_t kMaxClipDepth = 255;
+// At most this many rectangles are redrawn; more are merged.
+constexpr std::size_t kMaxRects = 12;
+// Rectangles whose union is at most this many pixels larger than the two are merged.
+constexpr long kMergeSlack = 1024;
+// Beyond this share of the viewport a frame is redrawn whole.
+constexpr double kFullShare = 0.5;
+// Lists that differ in length are aligned (longest common subsequence) up to this many cells.
+constexpr std::size_t kMaxAlignCells = 65536;
 
 const char* kVertexShader = R"(#version 120
 attribute vec2 a_pos;
@@ -58,12 +68,53 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
+bool sameCommand(const eng::DrawCommand& a, const eng::DrawCommand& b) {
+    return a.kind == b.kind && a.blend == b.blend && a.texture == b.texture && a.alphaThreshold == b.alphaThreshold &&
+           std::memcmp(a.v, b.v, sizeof a.v) == 0;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool intersects(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
+}
+
+bool transparent(const eng::DrawCommand& c) {
+    for (const eng::Vertex& v : c.v)
+        if (v.color.r || v.color.g || v.color.b || v.color.a) return false;
+    return true;
+}
+
+bool fullAlpha(const eng::DrawCommand& c) {
+    for (const eng::Vertex& v : c.v)
+        if (v.color.a != 255) return false;
+    return true;
+}
+
+// Pixels wholly inside an axis-aligned quad; empty for any other shape.
+PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy) {
+    const eng::Vertex* v = c.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
+    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
+    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
+    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {};
+    return {static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(std::floor(x1)),
+            static_cast<int>(std::floor(y1))};
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
     if (!program_) return;
+    releaseTarget();
     glDeleteProgram(program_);
     const GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
     glDeleteBuffers(2, buffers);
@@ -131,33 +182,339 @@ bool GlRenderer::init(std::string* error) {
         if (error) *error = "GL error while making the renderer's buffers";
         return false;
     }
+    // Framebuffer objects are core from GL 3.0 and an extension before.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    targetSupported_ = (version && version[0] >= '3' && version[0] <= '9' && version[1] == '.') ||
+                       (extensions && std::strstr(extensions, "GL_ARB_framebuffer_object"));
     return true;
+}
+
+void GlRenderer::setTarget(Target t) {
+    if (t == target_) return;
+    target_ = t;
+    if (program_) releaseTarget();
+    invalid_ = true;
+}
+
+void GlRenderer::setFullRedraw(bool on) {
+    if (on == fullRedraw_) return;
+    fullRedraw_ = on;
+    if (on && program_) releaseTarget();
+    invalid_ = true;
+}
+
+bool GlRenderer::ensureTarget(int width, int height) {
+    if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return true;
+    releaseTarget();
+    GLuint fb = 0, rb[2] = {};
+    glGenFramebuffers(1, &fb);
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    framebuffer_ = fb;
+    colorBuffer_ = rb[0];
+    depthStencilBuffer_ = rb[1];
+    targetWidth_ = width;
+    targetHeight_ = height;
+    invalid_ = true;
+    if (!complete || glGetError() != GL_NO_ERROR) {
+        // This driver cannot keep the frame: draw every frame whole from now on.
+        releaseTarget();
+        targetSupported_ = false;
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::releaseTarget() {
+    if (!framebuffer_) return;
+    const GLuint fb = framebuffer_;
+    const GLuint rb[2] = {colorBuffer_, depthStencilBuffer_};
+    glDeleteFramebuffers(1, &fb);
+    glDeleteRenderbuffers(2, rb);
+    framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+    invalid_ = true;
+}
+
+PixelRect GlRenderer::boxOf(const eng::DrawCommand& c, bool visibleOnly) {
+    if (c.kind != eng::DrawCommand::Kind::Quad) return {};
+    const eng::Vertex* v = c.v;
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    // Where the texture has transparent margins, only its visible part counts: for a
+    // parallelogram the texture coordinates map to positions affinely.
+    if (const TextureFacts* f = c.texture && visibleOnly ? factsOf(c.texture) : nullptr;
+        f && f->width > 0 && f->height > 0 && (f->x0 > 0 || f->y0 > 0 || f->x1 < f->width || f->y1 < f->height)) {
+        const float du1 = v[1].u - v[0].u, dv1 = v[1].v - v[0].v, du2 = v[2].u - v[0].u, dv2 = v[2].v - v[0].v;
+        const float det = du1 * dv2 - du2 * dv1;
+        const bool parallelogram = v[3].x == v[1].x + v[2].x - v[0].x && v[3].y == v[1].y + v[2].y - v[0].y &&
+                                   v[3].u == v[1].u + v[2].u - v[0].u && v[3].v == v[1].v + v[2].v - v[0].v;
+        if (f->x1 <= f->x0 || f->y1 <= f->y0) {
+            return {};  // nothing visible at all
+        } else if (parallelogram && std::abs(det) > 1e-12f) {
+            // One texel more on each side for linear filtering.
+            const float cu0 = static_cast<float>(f->x0 - 1) / static_cast<float>(f->width);
+            const float cu1 = static_cast<float>(f->x1 + 1) / static_cast<float>(f->width);
+            const float cv0 = static_cast<float>(f->y0 - 1) / static_cast<float>(f->height);
+            const float cv1 = static_cast<float>(f->y1 + 1) / static_cast<float>(f->height);
+            const auto at = [&](float u, float t, float& x, float& y) {
+                const float a = ((u - v[0].u) * dv2 - (t - v[0].v) * du2) / det;
+                const float b = ((t - v[0].v) * du1 - (u - v[0].u) * dv1) / det;
+                x = v[0].x + a * (v[1].x - v[0].x) + b * (v[2].x - v[0].x);
+                y = v[0].y + a * (v[1].y - v[0].y) + b * (v[2].y - v[0].y);
+            };
+            float cx0 = 0, cy0 = 0;
+            at(cu0, cv0, cx0, cy0);
+            float cx1 = cx0, cy1 = cy0;
+            const float corners[3][2] = {{cu1, cv0}, {cu0, cv1}, {cu1, cv1}};
+            for (const auto& k : corners) {
+                float x = 0, y = 0;
+                at(k[0], k[1], x, y);
+                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+                cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+            }
+            x0 = std::max(x0, cx0), x1 = std::min(x1, cx1);
+            y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
+            if (!(x0 <= x1 && y0 <= y1)) return {};
+        }
+    }
+    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
+    // One pixel more on each side: rounding of the rasteriser and of linear filtering.
+    const auto clampX = [&](float x) { return static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(viewWidth_))); };
+    const auto clampY = [&](float y) { return static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(viewHeight_))); };
+    const float bx0 = std::floor(x0 * sx) - 1, bx1 = std::ceil(x1 * sx) + 1;
+    const float by0 = std::floor(y0 * sy) - 1, by1 = std::ceil(y1 * sy) + 1;
+    // NaN corners fail every comparison: such a quad is taken to cover everything.
+    if (!(bx0 <= bx1 && by0 <= by1)) return {0, 0, viewWidth_, viewHeight_};
+    return {clampX(bx0), clampY(by0), clampX(bx1), clampY(by1)};
+}
+
+const TextureFacts* GlRenderer::factsOf(std::uint32_t texture) {
+    if (texture != factsHandle_ || !facts_) {
+        factsHandle_ = texture;
+        facts_ = textureFacts(texture);
+    }
+    return facts_;
+}
+
+bool GlRenderer::addDamage(const PixelRect& r) {
+    if (r.empty()) return true;
+    PixelRect next = r;
+    // Fold in every rectangle it overlaps or nearly adjoins, repeatedly, as the union grows.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            const PixelRect u = unite(damage_[i], next);
+            if (intersects(damage_[i], next) || u.area() <= damage_[i].area() + next.area() + kMergeSlack) {
+                next = u;
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    damage_.push_back(next);
+    while (damage_.size() > kMaxRects) {
+        // Merge the pair that grows the least.
+        std::size_t bi = 0, bj = 1;
+        long best = -1;
+        for (std::size_t i = 0; i < damage_.size(); ++i)
+            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+                const long growth = unite(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
+                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+            }
+        damage_[bi] = unite(damage_[bi], damage_[bj]);
+        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    long total = 0;
+    for (const PixelRect& d : damage_) total += d.area();
+    return static_cast<double>(total) <= kFullShare * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
+}
+
+// Collects into damage_ the rectangles where the list differs from the one drawn last; false when
+// the frame is better drawn whole (a change of clipping markers, or too large a change).
+//
+// A pixel's colour follows from the commands that touch it, in order, and the markers. Commands
+// are matched between the two lists in order; wherever an unmatched quad (or a matched one whose
+// texture got new pixels) touches, the pixel is redrawn; elsewhere the same commands touch it in
+// the same order, so it keeps its colour.
+bool GlRenderer::findDamage(const std::vector<eng::DrawCommand>& now) {
+    const std::vector<eng::DrawCommand>& was = previous_;
+    using Kind = eng::DrawCommand::Kind;
+    const std::size_t n = now.size(), m = was.size();
+    const auto unmatchedOld = [&](std::size_t i) { return was[i].kind == Kind::Quad && addDamage(previousBoxes_[i]); };
+    const auto unmatchedNew = [&](std::size_t i) { return now[i].kind == Kind::Quad && addDamage(boxes_[i]); };
+    if (n == m) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!sameCommand(now[i], was[i]) && !(unmatchedOld(i) && unmatchedNew(i))) return false;
+    } else {
+        std::size_t first = 0;
+        while (first < n && first < m && sameCommand(now[first], was[first])) ++first;
+        std::size_t tail = 0;
+        while (tail < n - first && tail < m - first && sameCommand(now[n - 1 - tail], was[m - 1 - tail])) ++tail;
+        const std::size_t a = m - first - tail, b = n - first - tail;  // the differing middles
+        std::vector<bool> keepOld(a, false), keepNew(b, false);
+        if (a > 0 && b > 0 && (a + 1) * (b + 1) <= kMaxAlignCells) {
+            // lcs_[i][j]: longest common subsequence of the old middle from i and the new from j.
+            lcs_.assign((a + 1) * (b + 1), 0);
+            const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return lcs_[i * (b + 1) + j]; };
+            for (std::size_t i = a; i-- > 0;)
+                for (std::size_t j = b; j-- > 0;)
+                    at(i, j) = sameCommand(was[first + i], now[first + j]) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
+                                                                          : std::max(at(i + 1, j), at(i, j + 1));
+            for (std::size_t i = 0, j = 0; i < a && j < b;) {
+                if (sameCommand(was[first + i], now[first + j])) keepOld[i++] = true, keepNew[j++] = true;
+                else if (at(i + 1, j) >= at(i, j + 1)) ++i;
+                else ++j;
+            }
+        }
+        for (std::size_t i = 0; i < a; ++i)
+            if (!keepOld[i] && (was[first + i].kind != Kind::Quad || !unmatchedOld(first + i))) return false;
+        for (std::size_t j = 0; j < b; ++j)
+            if (!keepNew[j] && (now[first + j].kind != Kind::Quad || !unmatchedNew(first + j))) return false;
+    }
+    if (textureSerial() != previousSerial_) {
+        // Textures that got new pixels (or went) since: where they were and where they are.
+        const auto changed = [&](const eng::DrawCommand& c) {
+            if (c.kind != Kind::Quad || c.texture == 0) return false;
+            const TextureFacts* f = factsOf(c.texture);
+            return !f || f->serial > previousSerial_;
+        };
+        for (std::size_t i = 0; i < m; ++i)
+            if (changed(was[i]) && !addDamage(previousBoxes_[i])) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (changed(now[i]) && !addDamage(boxes_[i])) return false;
+    }
+    return true;
+}
+
+// Decides per command how it is drawn: its clip role, skipped when it cannot show (fully
+// transparent, off screen, or under a later opaque quad), and opaque ones without blending.
+void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
+    using Kind = eng::DrawCommand::Kind;
+    const std::size_t n = list.size();
+    roles_.assign(n, Role::Free);
+    blends_.assign(n, Blend::Alpha);
+    // The clip stack as drawing will see it (unbalanced and too deep markers are ignored alike).
+    std::vector<bool> stack;
+    int ignored = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const eng::DrawCommand& c = list[i];
+        switch (c.kind) {
+            case Kind::StencilBegin:
+                if (stack.size() >= kMaxClipDepth) ++ignored;
+                else stack.push_back(false);
+                break;
+            case Kind::StencilUse:
+                if (ignored == 0 && !stack.empty()) stack.back() = true;
+                break;
+            case Kind::StencilEnd:
+                if (ignored > 0) --ignored;
+                else if (!stack.empty()) stack.pop_back();
+                break;
+            case Kind::Quad: {
+                const Role role = stack.empty() ? Role::Free : stack.back() ? Role::Clipped : Role::Masking;
+                roles_[i] = role;
+                if (role != Role::Masking && (boxes_[i].empty() || transparent(c))) {
+                    roles_[i] = Role::Skipped;
+                    break;
+                }
+                if (c.blend == eng::BlendMode::Additive) blends_[i] = Blend::Additive;
+                else if (fullAlpha(c)) {
+                    const TextureFacts* f = c.texture ? factsOf(c.texture) : nullptr;
+                    if (c.texture == 0 || (f && f->opaque)) blends_[i] = Blend::Opaque;
+                }
+                break;
+            }
+        }
+    }
+    // From the end: the largest opaque quad drawn unclipped so far hides whatever lies wholly under it.
+    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
+    PixelRect cover;
+    for (std::size_t i = n; i-- > 0;) {
+        if (list[i].kind != Kind::Quad || roles_[i] == Role::Skipped || roles_[i] == Role::Masking) continue;
+        if (!cover.empty() && contains(cover, boxes_[i])) {
+            roles_[i] = Role::Skipped;
+            continue;
+        }
+        if (roles_[i] == Role::Free && blends_[i] == Blend::Opaque) {
+            const PixelRect inner = innerRect(list[i], sx, sy);
+            if (inner.area() > cover.area()) cover = inner;
+        }
+    }
 }
 
 void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewportHeight) {
     stats_ = {};
-    if (!program_) return;
+    if (!program_ || viewportWidth <= 0 || viewportHeight <= 0) return;
+    if (!(design_.width > 0)) design_.width = 960;
+    if (!(design_.height > 0)) design_.height = 640;
+    const std::vector<eng::DrawCommand>& commands = list.commands();
+    viewWidth_ = viewportWidth;
+    viewHeight_ = viewportHeight;
+    const bool offscreen = target_ == Target::Offscreen && targetSupported_ && ensureTarget(viewportWidth, viewportHeight);
+    const bool kept = !fullRedraw_ && (offscreen || target_ == Target::BackBuffer);
+    facts_ = nullptr;  // uploads since the last frame may have moved the facts
+    boxes_.resize(commands.size());
+    bool markAll = false;  // a mask whose threshold is below zero marks even transparent texels
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const eng::DrawCommand& c = commands[i];
+        if (c.kind == eng::DrawCommand::Kind::StencilBegin) markAll = c.alphaThreshold < 0;
+        else if (c.kind != eng::DrawCommand::Kind::Quad) markAll = false;
+        boxes_[i] = boxOf(c, !markAll);
+    }
+
+    damage_.clear();
+    bool full = true;
+    if (kept) {
+        full = invalid_ || viewportWidth != previousWidth_ || viewportHeight != previousHeight_ ||
+               design_.width != previousDesign_.width || design_.height != previousDesign_.height ||
+               std::memcmp(&clear_, &previousClear_, sizeof clear_) != 0 || !findDamage(commands);
+        previous_ = commands;
+        previousBoxes_ = boxes_;
+        previousDesign_ = design_;
+        previousWidth_ = viewportWidth;
+        previousHeight_ = viewportHeight;
+        previousClear_ = clear_;
+        previousSerial_ = textureSerial();
+        invalid_ = false;
+        if (!full && damage_.empty()) return;  // nothing changed
+    }
+
+    classify(commands);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? framebuffer_ : 0);
     glViewport(0, 0, viewportWidth, viewportHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xff);
     glClearColor(clear_.r / 255.0f, clear_.g / 255.0f, clear_.b / 255.0f, clear_.a / 255.0f);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glUseProgram(program_);
-    const float w = design_.width > 0 ? design_.width : 960.0f, h = design_.height > 0 ? design_.height : 640.0f;
-    glUniform2f(locScale_, 2.0f / w, 2.0f / h);
+    glUniform2f(locScale_, 2.0f / design_.width, 2.0f / design_.height);
     glUniform1i(locTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
     threshold_ = -1;
     glUniform1f(locThreshold_, threshold_);
     glEnable(GL_BLEND);
     glBlend_.reset();
-    setBlend(eng::BlendMode::Alpha);
+    setBlend(Blend::Alpha);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -170,34 +527,90 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     glVertexAttribPointer(static_cast<GLuint>(locColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(eng::Vertex, color)));
 
+    if (full) {
+        glDisable(GL_SCISSOR_TEST);
+        drawPass(commands, nullptr);
+        stats_.full = true;
+        stats_.rects = 1;
+        stats_.pixels = long(viewportWidth) * long(viewportHeight);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : damage_) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            drawPass(commands, &r);
+            ++stats_.rects;
+            stats_.pixels += r.area();
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glDisableVertexAttribArray(static_cast<GLuint>(locPos_));
+    glDisableVertexAttribArray(static_cast<GLuint>(locUv_));
+    glDisableVertexAttribArray(static_cast<GLuint>(locColor_));
+    glUseProgram(0);
+    glEnable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    unpresented_ = true;
+    if (full) changed_.assign(1, PixelRect{0, 0, viewportWidth, viewportHeight});
+    else changed_.insert(changed_.end(), damage_.begin(), damage_.end());
+    if (changed_.size() > 4 * kMaxRects) {
+        // Frames that were not shown for a while: one rectangle holds them all.
+        PixelRect all = changed_.front();
+        for (const PixelRect& r : changed_) all = unite(all, r);
+        changed_.assign(1, all);
+    }
+}
+
+std::vector<PixelRect> GlRenderer::takeChanged() {
+    unpresented_ = false;
+    std::vector<PixelRect> out;
+    out.swap(changed_);
+    return out;
+}
+
+// Clears the rectangle (or everything) and draws the list into it.
+void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     batch_.clear();
     clips_.clear();
     ignoredClips_ = 0;
+    applyClipState();
     using Kind = eng::DrawCommand::Kind;
-    for (const eng::DrawCommand& c : list.commands()) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const eng::DrawCommand& c = list[i];
         switch (c.kind) {
-            case Kind::Quad: addQuad(c); break;
+            case Kind::Quad:
+                if (roles_[i] == Role::Skipped || (rect && !intersects(boxes_[i], *rect))) break;
+                addQuad(c, blends_[i]);
+                break;
             case Kind::StencilBegin: beginClip(c.alphaThreshold); break;
             case Kind::StencilUse: useClip(); break;
             case Kind::StencilEnd: endClip(); break;
         }
     }
     flush();
-    // Clips left open end with the frame; the stencil is cleared on the next one.
+    // Clips left open end with the pass; the stencil is cleared on the next one.
     clips_.clear();
     applyClipState();
-    glDisableVertexAttribArray(static_cast<GLuint>(locPos_));
-    glDisableVertexAttribArray(static_cast<GLuint>(locUv_));
-    glDisableVertexAttribArray(static_cast<GLuint>(locColor_));
-    glUseProgram(0);
 }
 
-void GlRenderer::addQuad(const eng::DrawCommand& c) {
+void GlRenderer::present() {
+    if (!unpresented_) return;
+    unpresented_ = false;
+    changed_.clear();
+    if (!framebuffer_) return;  // drawn straight into the back buffer
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, targetWidth_, targetHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::addQuad(const eng::DrawCommand& c, Blend blend) {
     ++stats_.quads;
     if (!clips_.empty() && !clips_.back().inUse) clips_.back().mask.push_back(c);
-    if (!batch_.empty() && (c.texture != batchTexture_ || c.blend != batchBlend_ || batch_.size() >= kMaxQuads * 4)) flush();
+    if (!batch_.empty() && (c.texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxQuads * 4)) flush();
     batchTexture_ = c.texture;
-    batchBlend_ = c.blend;
+    batchBlend_ = blend;
     batch_.insert(batch_.end(), std::begin(c.v), std::end(c.v));
 }
 
@@ -217,13 +630,15 @@ void GlRenderer::setThreshold(float t) {
     glUniform1f(locThreshold_, t);
 }
 
-void GlRenderer::setBlend(eng::BlendMode b) {
+void GlRenderer::setBlend(Blend b) {
     if (glBlend_ == b) return;
+    if (b == Blend::Opaque) glDisable(GL_BLEND);
+    else if (glBlend_ == Blend::Opaque) glEnable(GL_BLEND);
     glBlend_ = b;
     // Destination alpha accumulates coverage the same way in both modes.
-    if (b == eng::BlendMode::Additive)
+    if (b == Blend::Additive)
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else
+    else if (b == Blend::Alpha)
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -287,7 +702,7 @@ void GlRenderer::endClip() {
         for (const eng::DrawCommand& c : done.mask) {
             if (!batch_.empty() && (c.texture != batchTexture_ || batch_.size() >= kMaxQuads * 4)) flush();
             batchTexture_ = c.texture;
-            batchBlend_ = c.blend;
+            batchBlend_ = Blend::Alpha;  // the colour is masked off
             batch_.insert(batch_.end(), std::begin(c.v), std::end(c.v));
         }
         flush();
@@ -297,22 +712,30 @@ void GlRenderer::endClip() {
     applyClipState();
 }
 
-Picture GlRenderer::readFrame(int width, int height) {
+Picture GlRenderer::readFrame() const {
     Picture p;
+    const int width = framebuffer_ ? targetWidth_ : viewWidth_, height = framebuffer_ ? targetHeight_ : viewHeight_;
     if (width <= 0 || height <= 0) return p;
     p.width = width;
     p.height = height;
     const std::size_t row = std::size_t(width) * 4;
     std::vector<std::uint8_t> raw(row * std::size_t(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadBuffer(GL_BACK);
+    if (framebuffer_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+        glReadBuffer(GL_BACK);
+    }
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     p.rgba.resize(raw.size());
     // GL rows run bottom to top.
     for (int y = 0; y < height; ++y) {
         std::copy_n(raw.data() + row * std::size_t(height - 1 - y), row, p.rgba.data() + row * std::size_t(y));
     }
-    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    std::uint8_t* px = p.rgba.data();
+    for (std::size_t i = 3, n = p.rgba.size(); i < n; i += 4) px[i] = 255;
     return p;
 }
 

@@ -8,12 +8,17 @@
 #include "engine/core/Size.h"
 #include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
+#include "platform/video/GlTextures.h"
+#include "platform/video/PixelRect.h"
 
 namespace plat {
 
 struct FrameStats {
     int drawCalls = 0;
-    int quads = 0;
+    int quads = 0;        // quads sent to GL, over every redrawn rectangle
+    int rects = 0;        // rectangles redrawn: 0 when nothing changed
+    bool full = false;    // the whole viewport was redrawn
+    long pixels = 0;      // pixels redrawn
 };
 
 // Draws an eng::DrawList with OpenGL 2.1 shaders into the current context's viewport.
@@ -26,6 +31,17 @@ struct FrameStats {
 //   texel alpha is above the threshold (colour untouched), StencilUse draws the following quads
 //   only inside the marked area, StencilEnd removes that area again. Clips nest: an inner clip
 //   draws only where it and every outer clip overlap. Unbalanced markers are ignored.
+// - Damage tracking: the frame is kept between frames, in a framebuffer of the renderer's own
+//   (Target::Offscreen) or in the window's back buffer when the window never swaps it away
+//   (Target::BackBuffer, shown by copying regions). Each frame's list is compared with the
+//   previous one; only the few rectangles where a quad appeared, went, moved or changed (or where
+//   its texture got new pixels) are cleared and drawn again, from the whole list clipped to them,
+//   so the kept frame equals a full redraw pixel for pixel. A frame with no change draws nothing,
+//   and needsPresent() stays false. A change of size, design size or clear colour, invalidate(),
+//   or a large change redraws everything. With setFullRedraw(true) every frame is drawn whole;
+//   without framebuffer objects, Offscreen draws whole into the back buffer.
+// - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
+//   or under a later opaque quad) are skipped; opaque quads are drawn without blending.
 class GlRenderer {
 public:
     GlRenderer();
@@ -40,12 +56,30 @@ public:
     void setDesignSize(eng::Size s) { design_ = s; }
     void setClearColor(eng::Color4 c) { clear_ = c; }
 
-    // Clears the viewport (pixels) and draws the list.
+    enum class Target { Offscreen, BackBuffer };
+    void setTarget(Target t);
+    // Every frame drawn whole, the way without damage tracking (for comparison).
+    void setFullRedraw(bool on);
+    [[nodiscard]] bool fullRedraw() const { return fullRedraw_; }
+    // The next frame is drawn whole (the window was exposed, resized, or its contents lost).
+    void invalidate() { invalid_ = true; }
+
+    // Brings the frame (a viewport of that many pixels) up to date with the list.
     void render(const eng::DrawList& list, int viewportWidth, int viewportHeight);
     [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
 
-    // The pixels drawn so far this frame (call before swapping), top row first, opaque.
-    [[nodiscard]] static Picture readFrame(int width, int height);
+    // Whether the frame changed since it was last presented.
+    [[nodiscard]] bool needsPresent() const { return unpresented_; }
+    // Whether the frame is shown by copying changed regions of the back buffer (takeChanged()),
+    // rather than by present() and a swap.
+    [[nodiscard]] bool showsRegions() const { return target_ == Target::BackBuffer && !fullRedraw_; }
+    // Offscreen: copies the frame to the window's back buffer; swap the window next.
+    void present();
+    // BackBuffer: the rectangles drawn since the last call, to be copied to the screen.
+    [[nodiscard]] std::vector<PixelRect> takeChanged();
+
+    // The frame as drawn so far, top row first, opaque.
+    [[nodiscard]] Picture readFrame() const;
 
 private:
     struct Clip {
@@ -54,14 +88,27 @@ private:
         std::vector<eng::DrawCommand> mask;
     };
 
-    void addQuad(const eng::DrawCommand& c);
+    // How a quad is drawn: alpha-blended, added, or opaque (blending off).
+    enum class Blend : std::uint8_t { Alpha, Additive, Opaque };
+    enum class Role : std::uint8_t { Free, Masking, Clipped, Skipped };
+
+    bool ensureTarget(int width, int height);
+    void releaseTarget();
+    // The pixels a quad can change: its bounds, or only those of its texture's visible texels.
+    [[nodiscard]] PixelRect boxOf(const eng::DrawCommand& c, bool visibleOnly);
+    [[nodiscard]] bool findDamage(const std::vector<eng::DrawCommand>& now);
+    [[nodiscard]] bool addDamage(const PixelRect& r);
+    void classify(const std::vector<eng::DrawCommand>& list);
+    [[nodiscard]] const TextureFacts* factsOf(std::uint32_t texture);
+    void drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect);
+    void addQuad(const eng::DrawCommand& c, Blend blend);
     void flush();
     void applyClipState();
     void beginClip(float threshold);
     void useClip();
     void endClip();
     void setThreshold(float t);
-    void setBlend(eng::BlendMode b);
+    void setBlend(Blend b);
 
     eng::Size design_{960, 640};
     eng::Color4 clear_{0, 0, 0, 255};
@@ -72,10 +119,38 @@ private:
     int locScale_ = -1, locTexture_ = -1, locThreshold_ = -1;
     int locPos_ = -1, locUv_ = -1, locColor_ = -1;
 
+    // The kept frame: a framebuffer object with colour and depth-stencil renderbuffers.
+    bool targetSupported_ = false;
+    Target target_ = Target::Offscreen;
+    bool fullRedraw_ = false;
+    std::uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthStencilBuffer_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
+
+    // What the kept frame shows: the list drawn last, its pixel boxes, and what it was drawn with.
+    bool invalid_ = true;
+    bool unpresented_ = false;
+    std::vector<PixelRect> changed_;  // drawn and not yet taken (BackBuffer)
+    int previousWidth_ = 0, previousHeight_ = 0;
+    std::vector<eng::DrawCommand> previous_;
+    std::vector<PixelRect> previousBoxes_;
+    eng::Size previousDesign_{0, 0};
+    eng::Color4 previousClear_{0, 0, 0, 0};
+    std::uint64_t previousSerial_ = 0;
+
+    // This frame: pixel box, role and blend of every command; the rectangles to redraw.
+    int viewWidth_ = 0, viewHeight_ = 0;
+    std::vector<PixelRect> boxes_;
+    std::vector<Role> roles_;
+    std::vector<Blend> blends_;
+    std::vector<PixelRect> damage_;
+    std::vector<std::uint16_t> lcs_;
+    std::uint32_t factsHandle_ = 0;
+    const TextureFacts* facts_ = nullptr;
+
     std::vector<eng::Vertex> batch_;
     std::uint32_t batchTexture_ = 0;
-    eng::BlendMode batchBlend_ = eng::BlendMode::Alpha;
-    std::optional<eng::BlendMode> glBlend_;
+    Blend batchBlend_ = Blend::Alpha;
+    std::optional<Blend> glBlend_;
     float threshold_ = -1;
     std::vector<Clip> clips_;
     int ignoredClips_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/video/GlTextures.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "platform/video/GlApi.h"
 
 namespace plat {
@@ -7,9 +10,44 @@ namespace plat {
 namespace {
 bool g_alive = false;
 int g_live = 0;
+std::uint64_t g_serial = 0;
+std::unordered_map<std::uint32_t, TextureFacts> g_facts;
+
+// Whether every texel is opaque, and the bounds of those that are not fully transparent.
+TextureFacts factsOf(const Picture& p) {
+    TextureFacts f;
+    f.width = p.width;
+    f.height = p.height;
+    f.x0 = p.width, f.y0 = p.height;
+    bool opaque = true;
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* row = p.rgba.data() + std::size_t(y) * std::size_t(p.width) * 4 + 3;
+        int first = -1, last = -1;
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t a = row[std::size_t(x) * 4];
+            if (a != 255) opaque = false;
+            if (a != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        f.x0 = std::min(f.x0, first);
+        f.x1 = std::max(f.x1, last + 1);
+        f.y0 = std::min(f.y0, y);
+        f.y1 = y + 1;
+    }
+    f.opaque = opaque;
+    return f;
+}
 }  // namespace
 
-void setGlContextAlive(bool alive) { g_alive = alive; }
+void setGlContextAlive(bool alive) {
+    // A new or lost context has none of the textures that were known.
+    g_alive = alive;
+    g_facts.clear();
+    ++g_serial;
+}
 bool glContextAlive() { return g_alive; }
 
 std::uint32_t uploadTexture(const Picture& p) {
@@ -34,17 +72,29 @@ std::uint32_t uploadTexture(const Picture& p) {
         return 0;
     }
     ++g_live;
+    TextureFacts facts = factsOf(p);
+    facts.serial = ++g_serial;
+    g_facts[tex] = facts;
     return tex;
 }
 
 void releaseTexture(std::uint32_t handle) {
     if (handle == 0) return;
     --g_live;
+    g_facts.erase(handle);
+    ++g_serial;
     if (!g_alive) return;  // the context and all its textures are already gone
     const GLuint tex = handle;
     glDeleteTextures(1, &tex);
 }
 
 int liveTextureCount() { return g_live; }
+
+std::uint64_t textureSerial() { return g_serial; }
+
+const TextureFacts* textureFacts(std::uint32_t handle) {
+    const auto it = g_facts.find(handle);
+    return it == g_facts.end() ? nullptr : &it->second;
+}
 
 }  // namespace plat

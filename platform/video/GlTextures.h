@@ -18,4 +18,17 @@ void releaseTexture(std::uint32_t handle);
 // Textures made by uploadTexture and not yet released (leak checks in tests).
 [[nodiscard]] int liveTextureCount();
 
+// What the renderer needs to know of a texture's pixels. GL thread only.
+struct TextureFacts {
+    bool opaque = false;       // every texel has full alpha
+    std::uint64_t serial = 0;  // textureSerial() just after it was uploaded
+    // The texels that are not fully transparent: x0 ≤ x < x1, y0 ≤ y < y1, top row 0 (empty when none).
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width = 0, height = 0;
+};
+// Grows with every upload and release: unchanged means no texture changed its pixels.
+[[nodiscard]] std::uint64_t textureSerial();
+// The facts of a live texture made by uploadTexture; nothing for other handles.
+[[nodiscard]] const TextureFacts* textureFacts(std::uint32_t handle);
+
 }  // namespace plat

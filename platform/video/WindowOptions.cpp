@@ -44,6 +44,10 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
         out.showStatistics = true;
         return 1;
     }
+    if (a == "--full-redraw") {
+        out.fullRedraw = true;
+        return 1;
+    }
     if (a != "--size" && a != "--screenshot" && a != "--screenshot-frame") return 0;
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = a + " needs a value";
@@ -97,6 +101,7 @@ const char* windowOptionsHelp() {
            "  --size WxH            window size, e.g. 1280x720 (default 960x640)\n"
            "  --hidecursor          show no pointer (for touch screens)\n"
            "  --stats               print frame time and draw calls about once a second\n"
+           "  --full-redraw         redraw the whole window every frame, not only what changed\n"
            "  --screenshot FILE     write the last frame drawn as a PNG when the run ends\n"
            "  --screenshot-frame N  write frame N instead (with --screenshot)\n";
 }

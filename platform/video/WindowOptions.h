@@ -22,6 +22,7 @@ struct WindowOptions {
     bool hidden = false;          // make the window but never show it (tests)
     bool hideCursor = false;      // neither the drawn pointer nor the system cursor
     bool showStatistics = false;  // print frame time and draw calls about once a second
+    bool fullRedraw = false;      // redraw the whole window every frame instead of what changed
     // Written as PNG after frame `screenshotFrame` was drawn, or when the run ends if that is 0.
     std::string screenshotPath;
     int screenshotFrame = 0;
@@ -33,6 +34,7 @@ struct WindowOptions {
 //   --size WxH                  window size, each side 64..16384, e.g. --size 1280x720
 //   --hidecursor                show no pointer at all (touch screens)
 //   --stats                     print frame time and draw calls about once a second
+//   --full-redraw               redraw the whole window every frame (for comparison)
 //   --screenshot FILE           write the last frame drawn as a PNG when the run ends ...
 //   --screenshot-frame N        ... or the frame N (1 = the first) instead
 // Returns how many arguments from args[i] on belong to a window option: 0 when args[i] is

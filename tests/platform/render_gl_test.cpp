@@ -1,7 +1,11 @@
 // The OpenGL renderer, drawn into a real (hidden) window and read back. Skipped without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
@@ -61,7 +65,7 @@ protected:
     // Draws the list and reads the frame back, top row first.
     plat::Picture draw(const eng::DrawList& list) {
         renderer->render(list, width, height);
-        return plat::GlRenderer::readFrame(width, height);
+        return renderer->readFrame();
     }
     // The read-back pixel at design point (x, y) of a 960 × 640 frame.
     static ::testing::AssertionResult at(const plat::Picture& p, int x, int y, Rgba want, int tol = 3) {
@@ -348,3 +352,187 @@ TEST_F(Render, BackgroundDecodedPicturesArriveOnUploadAndBrokenOnesStayInvisible
 }
 
 }  // namespace
+
+// Damage tracking: the kept frame must equal a full redraw of the same list, pixel for pixel.
+namespace damage {
+
+using Target = plat::GlRenderer::Target;
+
+// A small world of quads that changes a little each step, drawn into a list.
+struct Item {
+    float x, y, w, h, angle;
+    int texture;  // index into the fixture's textures, -1 for a solid colour
+    Rgba colour;
+    BlendMode blend;
+    int clip;  // >= 0: drawn inside a clip whose mask is this item index's rectangle, halved
+};
+
+class Damage : public Render {
+protected:
+    // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
+    void makeTextures() {
+        pictures.push_back(texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })));
+        pictures.push_back(texture(makePicture(20, 12, [](int x, int y) {
+            const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
+            return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
+        })));
+        pictures.push_back(texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })));
+    }
+
+    void draw(eng::DrawList& list, const std::vector<Item>& items) {
+        list.clear();
+        for (const Item& it : items) {
+            if (it.clip >= 0) {
+                list.addMarker(DrawCommand::Kind::StencilBegin, 0.1f);
+                const Item& m = items[std::size_t(it.clip) % items.size()];
+                quad(list, m.x, m.y, m.x + m.w / 2, m.y + m.h / 2, kRed, pictures[1]);
+                list.addMarker(DrawCommand::Kind::StencilUse);
+            }
+            const std::uint32_t tex = it.texture < 0 ? 0 : pictures[std::size_t(it.texture)];
+            const float c = std::cos(it.angle), s = std::sin(it.angle), hw = it.w / 2, hh = it.h / 2;
+            const float cx = it.x + hw, cy = it.y + hh;
+            const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+            const float a = it.colour.a / 255.0f;
+            const eng::Color4 col{std::uint8_t(it.colour.r * a), std::uint8_t(it.colour.g * a), std::uint8_t(it.colour.b * a), it.colour.a};
+            eng::Vertex v[4];
+            for (int k = 0; k < 4; ++k)
+                v[k] = {cx + corner[k][0] * c - corner[k][1] * s, cy + corner[k][0] * s + corner[k][1] * c, uv[k][0], uv[k][1], col};
+            list.addQuad(tex, it.blend, v);
+            if (it.clip >= 0) list.addMarker(DrawCommand::Kind::StencilEnd);
+        }
+    }
+
+    std::vector<std::uint32_t> pictures;
+};
+
+Item randomItem(std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-60, 960), y(-60, 640), size(4, 300), unit(0, 1);
+    Item it{};
+    it.x = x(rng), it.y = y(rng), it.w = size(rng), it.h = size(rng);
+    it.angle = unit(rng) < 0.7f ? 0.0f : unit(rng) * 6.28f;
+    it.texture = static_cast<int>(rng() % 4) - 1;
+    const std::uint8_t alphas[] = {255, 255, 0, 128, 40};
+    it.colour = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()), alphas[rng() % 5]};
+    it.blend = rng() % 6 == 0 ? BlendMode::Additive : BlendMode::Alpha;
+    it.clip = rng() % 8 == 0 ? static_cast<int>(rng() % 40) : -1;
+    return it;
+}
+
+// One random change of the kind a scene makes from frame to frame.
+void mutate(std::vector<Item>& items, std::mt19937& rng) {
+    std::uniform_real_distribution<float> step(-12, 12);
+    Item& it = items[rng() % items.size()];
+    switch (rng() % 9) {
+        case 0: it.x += step(rng), it.y += step(rng); break;
+        case 1: it.angle += 0.05f; break;
+        case 2: it.colour.a = std::uint8_t(rng()); break;
+        case 3: it.colour.r = std::uint8_t(rng()); break;
+        case 4: it.texture = static_cast<int>(rng() % 4) - 1; break;
+        case 5: std::swap(it, items[rng() % items.size()]); break;
+        case 6: items.insert(items.begin() + static_cast<std::ptrdiff_t>(rng() % items.size()), randomItem(rng)); break;
+        case 7: if (items.size() > 2) items.erase(items.begin() + static_cast<std::ptrdiff_t>(rng() % items.size())); break;
+        case 8: it.clip = it.clip >= 0 ? -1 : static_cast<int>(rng() % 40); break;
+    }
+}
+
+TEST_F(Damage, RandomChangesKeepTheFrameEqualToAFullRedraw) {
+    // Both places the frame can be kept, at the design size and at a size that scales by odd factors.
+    const struct {
+        Target target;
+        int width, height;
+    } cases[] = {{Target::Offscreen, 960, 640}, {Target::BackBuffer, 960, 640}, {Target::BackBuffer, 701, 467}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << (k.target == Target::Offscreen ? "offscreen " : "back buffer ") << k.width << "x"
+                                          << k.height);
+        open(k.width, k.height);
+        if (!window) return;
+        pictures.clear();
+        makeTextures();
+        renderer->setTarget(k.target);
+        // The reference draws whole into the same kind of buffer (drivers may round blending
+        // differently in buffers of another pixel format).
+        plat::GlRenderer reference;
+        std::string why;
+        ASSERT_TRUE(reference.init(&why)) << why;
+        reference.setFullRedraw(true);
+        reference.setTarget(k.target);
+
+        std::mt19937 rng(15);
+        std::vector<Item> items;
+        for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
+        eng::DrawList list;
+        long partial = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            const int changes = frame % 10 == 9 ? 0 : 1 + static_cast<int>(rng() % 3);
+            for (int c = 0; c < changes; ++c) mutate(items, rng);
+            if (frame == 60) {
+                // New pixels in a texture, possibly under the same handle.
+                plat::releaseTexture(pictures[2]);
+                std::erase(textures, pictures[2]);
+                pictures[2] = texture(makePicture(8, 8, [](int x, int) { return Rgba{250, 20, 20, std::uint8_t(255 - 30 * x)}; }));
+            }
+            draw(list, items);
+            renderer->render(list, width, height);
+            (void)renderer->takeChanged();
+            if (!renderer->lastFrame().full && renderer->lastFrame().rects > 0) ++partial;
+            const plat::Picture kept = renderer->readFrame();
+            reference.render(list, width, height);
+            ASSERT_TRUE(samePixels(kept, reference.readFrame())) << "frame " << frame;
+            // In the back buffer the reference drew over the kept frame: put it back.
+            if (k.target == Target::BackBuffer) putFrame(kept);
+        }
+        EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
+        for (const std::uint32_t t : pictures) std::erase(textures, t), plat::releaseTexture(t);
+        pictures.clear();
+    }
+}
+
+TEST_F(Damage, WhatIsRedrawnFollowsWhatChanged) {
+    makeTextures();
+    eng::DrawList list;
+    std::vector<Item> items = {{0, 0, 960, 640, 0, 0, kBlue, BlendMode::Alpha, -1},
+                               {100, 100, 40, 40, 0, -1, kGreen, BlendMode::Alpha, -1},
+                               {500, 300, 200, 100, 0, 1, {255, 255, 255, 255}, BlendMode::Alpha, -1}};
+    draw(list, items);
+    renderer->render(list, width, height);
+    EXPECT_TRUE(renderer->lastFrame().full) << "the first frame is drawn whole";
+    EXPECT_TRUE(renderer->needsPresent());
+    renderer->present();
+
+    renderer->render(list, width, height);
+    EXPECT_EQ(renderer->lastFrame().rects, 0) << "an unchanged frame draws nothing";
+    EXPECT_FALSE(renderer->needsPresent());
+
+    items[1].x += 5;
+    draw(list, items);
+    renderer->render(list, width, height);
+    EXPECT_FALSE(renderer->lastFrame().full);
+    EXPECT_LT(renderer->lastFrame().pixels, 60L * 60L) << "only around the small quad";
+    EXPECT_TRUE(renderer->needsPresent());
+
+    // The picture with transparent margins counts only where it shows.
+    items[2].y += 2;
+    draw(list, items);
+    renderer->render(list, width, height);
+    EXPECT_LT(renderer->lastFrame().pixels, 110L * 80L) << "the whole quad would be 200 × 100";
+
+    renderer->invalidate();
+    renderer->render(list, width, height);
+    EXPECT_TRUE(renderer->lastFrame().full) << "after invalidate()";
+    renderer->setClearColor({10, 10, 10, 255});
+    renderer->render(list, width, height);
+    EXPECT_TRUE(renderer->lastFrame().full) << "after a new clear colour";
+
+    // Not sent at all: a quad wholly under a later opaque one, and a fully transparent one.
+    items = {items[0], items[1], items[2],
+             {90, 90, 20, 20, 0, -1, kRed, BlendMode::Alpha, -1},
+             {80, 80, 50, 50, 0, -1, {0, 0, 0, 0}, BlendMode::Alpha, -1},
+             {85, 85, 40, 40, 0, -1, {255, 255, 255, 255}, BlendMode::Alpha, -1}};
+    draw(list, items);
+    renderer->invalidate();
+    renderer->render(list, width, height);
+    EXPECT_EQ(renderer->lastFrame().quads, 4);
+}
+
+}  // namespace damage

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files/Picture.h"
+#include "platform/video/GlApi.h"
 
 namespace render_test {
 
@@ -81,6 +84,38 @@ inline ::testing::AssertionResult pixelNear(const plat::Picture& p, int x, int y
                                                  << ", " << exp[2] << ", " << exp[3] << ")";
     }
     return ::testing::AssertionSuccess();
+}
+
+// Two frames read back with the renderer's readFrame(), equal in every pixel.
+inline ::testing::AssertionResult samePixels(const plat::Picture& got, const plat::Picture& want) {
+    if (got.width != want.width || got.height != want.height)
+        return ::testing::AssertionFailure() << "sizes differ: " << got.width << "x" << got.height << " and " << want.width << "x"
+                                             << want.height;
+    if (got.rgba == want.rgba) return ::testing::AssertionSuccess();
+    long differ = 0, first = -1;
+    for (std::size_t i = 0; i < got.rgba.size(); ++i)
+        if (got.rgba[i] != want.rgba[i]) {
+            if (first < 0) first = static_cast<long>(i / 4);
+            ++differ;
+        }
+    return ::testing::AssertionFailure() << differ << " channels differ, first at pixel (" << first % got.width << ", "
+                                         << first / got.width << ") from the top left";
+}
+
+// Writes a frame read with readFrame() back into the window's back buffer, exactly: a full
+// redraw there for comparison overwrites the frame a damage-tracking renderer keeps there.
+inline void putFrame(const plat::Picture& p) {
+    std::vector<std::uint8_t> rows(p.rgba.size());
+    const std::size_t row = std::size_t(p.width) * 4;
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.rgba.data() + row * std::size_t(p.height - 1 - y), row, rows.data() + row * std::size_t(y));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glWindowPos2i(0, 0);
+    glDrawPixels(p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glEnable(GL_BLEND);
 }
 
 }  // namespace render_test

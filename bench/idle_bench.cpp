@@ -1,0 +1,357 @@
+// CPU time the game uses while nobody touches it, in each scene, next to two other children's
+// programs idle in their menus, all measured the same way: the program runs in its own process in
+// a real window, and its CPU time (user + system, all threads) is read from /proc/PID/stat at the
+// start and end of a stretch of wall time. Each scene is reached by the game's own scripts (played
+// in virtual time in the child process), then the child runs its normal frame loop in real time.
+// Each game state is measured twice in turns: as it draws now and with --full-redraw.
+//
+// Usage: bench_idle [--smoke] [--seconds S] [--only NAME] [--no-peers] [--shots DIR]   (under xvfb-run)
+//   --shots DIR: each game run writes its last frame there, to see that it reached its scene.
+//        bench_idle --child SCRIPT_FILE START|DONE|- [window options]      (one measured game)
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "bench/BenchSupport.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/DesktopLoop.h"
+#include "platform/services/MixerAudio.h"
+#include "platform/video/WindowOptions.h"
+
+extern char** environ;
+
+using namespace bench;
+
+namespace {
+
+#ifndef HORSECARE_SCRIPT_DIR
+#define HORSECARE_SCRIPT_DIR "tests/scripts/game"
+#endif
+
+// A state of the game: a script that leads there, and how much of it to play.
+//   Start: up to and including the tap that opens the activity, then 3 s;
+//   Done:  everything before the last tap that leaves the activity, then 3 s;
+//   All:   the whole script, then 3 s.
+enum class Cut { Start, Done, All };
+struct State {
+    const char* name;
+    const char* script;
+    Cut cut;
+};
+const State kStates[] = {
+    {"main menu", "first_start.script", Cut::All},
+    {"selection", "play_leads_to_selection.script", Cut::All},
+    {"hut making, start", "hut_full_path.script", Cut::Start},
+    {"hut making, done", "hut_full_path.script", Cut::Done},
+    {"room cleaning, start", "cleaning_full_path.script", Cut::Start},
+    {"room cleaning, done", "cleaning_full_path.script", Cut::Done},
+    {"riding, start", "riding_full_path.script", Cut::Start},
+    {"riding, done", "riding_full_path.script", Cut::Done},
+    {"feeding, start", "feeding_full_path.script", Cut::Start},
+    {"feeding, done", "feeding_full_path.script", Cut::Done},
+    {"spa, start", "spa_full_path.script", Cut::Start},
+    {"spa, done", "spa_full_path.script", Cut::Done},
+    {"vet, start", "vet_full_visit.script", Cut::Start},
+    {"vet, done", "vet_full_visit.script", Cut::Done},
+    {"dress-up, start", "dressup_full_path.script", Cut::Start},
+    {"dress-up, done", "dressup_full_path.script", Cut::Done},
+};
+
+const char* cutName(Cut c) { return c == Cut::Start ? "START" : c == Cut::Done ? "DONE" : "-"; }
+
+// The lines of a script that lead to the state, without its checks.
+std::string scriptFor(const std::string& file, const std::string& cut) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        if (line.compare(first, 6, "expect") == 0 || line.compare(first, 5, "print") == 0) continue;
+        lines.push_back(line.substr(first));
+    }
+    std::size_t end = lines.size();
+    if (cut == "START") {
+        const std::regex opens("^tap @Button[0-9]+");
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (std::regex_search(lines[i], opens)) {
+                end = i + 1;
+                break;
+            }
+    } else if (cut == "DONE") {
+        const std::regex leaves("^tap @(nextButton|homeButton)");
+        for (std::size_t i = lines.size(); i-- > 0;)
+            if (std::regex_search(lines[i], leaves)) {
+                end = i;
+                break;
+            }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < end; ++i) out += lines[i] + "\n";
+    return out + "wait 3\n";
+}
+
+// One game process: plays the script in virtual time, says "ready", then runs in real time
+// until it is told to quit (SDL turns SIGTERM into a quit event).
+int child(int argc, char** argv) {
+    const std::string scriptFile = argv[2], cut = argv[3];
+    std::vector<std::string> args(argv + 4, argv + argc), rest;
+    plat::WindowOptions window;
+    std::string error;
+    if (!plat::parseWindowOptions(args, window, rest, error)) {
+        std::fprintf(stderr, "bench_idle: %s\n", error.c_str());
+        return 2;
+    }
+    int status = 0;
+    {
+        eng::Engine engine;
+        engine.files.setRoot(packDir());
+        engine.random.seed(1);
+        engine.setAudio(std::make_unique<plat::MixerAudio>(engine));
+        GameApplication* app = GameApplication::startHook();
+        const GlContextRequest gl = app->glContextRequest();
+        window.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
+        window.title = "horsecare";
+        auto loop = std::make_unique<plat::DesktopLoop>(engine, window);
+        loop->setLifecycleHooks([app] { app->enterBackground(); }, [app] { app->enterForeground(); });
+        app->launch([&](const std::string&) {
+            if (!loop->open(&error)) {
+                std::fprintf(stderr, "bench_idle: no window: %s\n", error.c_str());
+                std::exit(1);
+            }
+        });
+        if (scriptFile != "-") {
+            eng::ScriptRunner runner(engine, scriptFor(scriptFile, cut), scriptFile);
+            std::ostringstream quiet;
+            runner.setOutput(&quiet);
+            if (runner.run() != 0) std::fprintf(stderr, "bench_idle: %s: %s\n", scriptFile.c_str(), runner.failure().c_str());
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        status = loop->run();
+        // Scenes go before the window and the engine's services they use.
+        engine.scenes.shutdown();
+        loop.reset();
+        GameApplication::release();
+    }
+    return status;
+}
+
+// CPU seconds (user + system, every thread) of a process so far; negative when it is gone.
+double processCpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(in, text)) return -1;
+    // Fields after the command name (which may hold spaces) start at state, field 3.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int n = 3; n <= 15 && fields >> f; ++n) {
+        if (n == 14) utime = std::stol(f);
+        if (n == 15) stime = std::stol(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1;  // the child's standard output
+};
+
+Spawned spawn(const std::vector<std::string>& command, const std::string& home) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_", 4) != 0) env.emplace_back(*e);
+    env.push_back("HOME=" + home);
+    std::vector<char*> envp, argv;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> cmd = command;
+    for (auto& a : cmd) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 0, 0);
+    Spawned s;
+    if (posix_spawnp(&s.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    s.out = fds[0];
+    return s;
+}
+
+// Waits for a line "ready" from the child; false when it ends first or after `timeout` seconds.
+bool waitReady(const Spawned& s, double timeout) {
+    std::string seen;
+    const double end = now() + timeout;
+    while (now() < end) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s.out, &set);
+        timeval tv{0, 200000};
+        if (select(s.out + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+        char buf[256];
+        const ssize_t n = read(s.out, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (seen.find("ready\n") != std::string::npos) return true;
+    }
+    return false;
+}
+
+void stop(const Spawned& s) {
+    if (s.pid <= 0) return;
+    kill(s.pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(s.pid, nullptr, WNOHANG) == s.pid) {
+            close(s.out);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(s.pid, SIGKILL);
+    waitpid(s.pid, nullptr, 0);
+    close(s.out);
+}
+
+// Percent of one core the process used over `seconds` of wall time; negative when it died.
+double measure(const Spawned& s, double seconds) {
+    const double c0 = processCpu(s.pid), t0 = now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double c1 = processCpu(s.pid), t1 = now();
+    if (c0 < 0 || c1 < 0) return -1;
+    return 100.0 * (c1 - c0) / (t1 - t0);
+}
+
+std::string self() {
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "bench_idle";
+}
+
+std::string cell(double percent) {
+    if (percent < 0) return "failed";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f %%", percent);
+    return b;
+}
+
+// A fresh home folder for a measured program, so that none finds settings of an earlier run.
+std::string freshHome(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("bench_idle." + std::to_string(getpid()) + "." + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// The program's full path: on PATH or among the games (Debian puts both peers there).
+std::string findProgram(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(std::string(path ? path : "") + ":/usr/games");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        const auto file = std::filesystem::path(d) / program;
+        if (!d.empty() && access(file.c_str(), X_OK) == 0) return file.string();
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
+
+    const bool smoke = hasFlag(argc, argv, "--smoke");
+    const double seconds = std::stod(flagValue(argc, argv, "--seconds", smoke ? "0.5" : "20"));
+    const double settle = smoke ? 0.2 : 2.0;
+    const std::string only = flagValue(argc, argv, "--only", "");
+    const std::string shots = flagValue(argc, argv, "--shots", "");
+    const std::string scripts = flagValue(argc, argv, "--scripts", HORSECARE_SCRIPT_DIR);
+    {
+        // Skip quietly without a display, like the other windowed benchmarks.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::printf("bench_idle: no display (%s), skipped\n", SDL_GetError());
+            return 0;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    say("| scene | CPU, damage tracked | CPU, --full-redraw |\n|---|---:|---:|\n");
+    int failures = 0;
+    for (const State& st : kStates) {
+        if (!only.empty() && only != st.name) continue;
+        if (smoke && &st != &kStates[0]) break;
+        const std::string script = (std::filesystem::path(scripts) / st.script).string();
+        double figures[2] = {};
+        for (int mode = 0; mode < 2; ++mode) {
+            std::vector<std::string> cmd{self(), "--child", script, cutName(st.cut), "--size", "960x640"};
+            if (mode == 1) cmd.push_back("--full-redraw");
+            if (!shots.empty()) {
+                std::string file = st.name;
+                std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                cmd.insert(cmd.end(), {"--screenshot", shots + "/" + file + (mode ? ".full" : "") + ".png"});
+            }
+            const std::string home = freshHome("game");
+            const Spawned s = spawn(cmd, home);
+            figures[mode] = -1;
+            if (s.pid > 0 && waitReady(s, 120)) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+                figures[mode] = measure(s, seconds);
+            }
+            stop(s);
+            std::filesystem::remove_all(home);
+            if (figures[mode] < 0) ++failures;
+        }
+        say("| %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str());
+    }
+
+    if (!hasFlag(argc, argv, "--no-peers") && !smoke && only.empty()) {
+        say("\n| peer, in its menu | CPU |\n|---|---:|\n");
+        struct Peer {
+            const char* name;
+            std::vector<std::string> command;
+        };
+        const Peer peers[] = {
+            {"Tux Paint", {"tuxpaint", "--windowed", "--nolockfile", "--960x640"}},
+            {"GCompris", {"gcompris-qt"}},
+        };
+        for (const Peer& p : peers) {
+            std::vector<std::string> command = p.command;
+            command[0] = findProgram(p.command[0]);
+            if (command[0].empty()) {
+                say("| %s | not installed (bench/setup-peers.sh) |\n", p.name);
+                continue;
+            }
+            const std::string home = freshHome(p.command[0]);
+            const Spawned s = spawn(command, home);
+            // Both show their menu within a few seconds; give them time to settle.
+            std::this_thread::sleep_for(std::chrono::seconds(12));
+            const double figure = s.pid > 0 ? measure(s, seconds) : -1;
+            stop(s);
+            std::filesystem::remove_all(home);
+            say("| %s | %s |\n", p.name, cell(figure).c_str());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

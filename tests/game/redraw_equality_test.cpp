@@ -1,0 +1,116 @@
+// Every scene of the game played in a real (hidden) window with random touches: the frame the
+// renderer keeps by redrawing only what changed equals a full redraw of the same draw list, pixel
+// for pixel, at many moments. Skipped without a display or without the asset pack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/GameApplication.h"
+#include "app/SceneCatalog.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputRouter.h"
+#include "platform/video/GameWindow.h"
+#include "platform/video/GlImageSource.h"
+#include "platform/video/GlRenderer.h"
+#include "../platform/render_support.h"
+
+namespace {
+
+using Target = plat::GlRenderer::Target;
+
+// A child's finger: now and then down somewhere, wandering for a few frames, then up.
+class RandomFinger {
+public:
+    explicit RandomFinger(std::uint32_t seed) : rng_(seed) {}
+    void step(eng::Engine& engine) {
+        if (!engine.input) return;
+        std::uniform_real_distribution<float> x(0, 960), y(0, 640), nudge(-25, 25);
+        if (left_ == 0) {
+            if (rng_() % 6 != 0) return;
+            at_ = {x(rng_), y(rng_)};
+            left_ = 1 + static_cast<int>(rng_() % 12);
+            engine.input->touchDown(0, at_);
+        } else if (--left_ == 0) {
+            engine.input->touchUp(0, at_);
+        } else {
+            at_ = {at_.x + nudge(rng_), at_.y + nudge(rng_)};
+            engine.input->touchMove(0, at_);
+        }
+    }
+
+private:
+    std::mt19937 rng_;
+    eng::Vec2 at_;
+    int left_ = 0;
+};
+
+TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
+    const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+    if (!std::filesystem::exists(pack)) GTEST_SKIP() << "no asset pack at " << pack;
+    plat::WindowOptions options;
+    options.hidden = true;
+    std::string why;
+    auto window = plat::GameWindow::open(options, &why);
+    if (!window) GTEST_SKIP() << "no window: " << why;
+    int width = 0, height = 0;
+    window->drawableSize(width, height);
+    // As the game's loop chooses: the back buffer when the window copies regions of it.
+    const Target target = window->showsRegions() ? Target::BackBuffer : Target::Offscreen;
+    plat::GlRenderer tracked, reference;
+    ASSERT_TRUE(tracked.init(&why) && reference.init(&why)) << why;
+    tracked.setTarget(target);
+    reference.setTarget(target);
+    reference.setFullRedraw(true);
+    {
+        eng::Engine engine;
+        engine.files.setRoot(pack);
+        engine.random.seed(15);
+        auto images = std::make_unique<plat::GlImageSource>();
+        images->setBackgroundDecoding(true);
+        plat::GlImageSource* pictures = images.get();
+        engine.setImageSource(std::move(images));
+        engine.scenes.setViewSize(window->windowSize());
+        GameApplication::startHook()->launch();
+
+        RandomFinger finger(15);
+        eng::DrawList list;
+        int compared = 0, partial = 0;
+        for (const SceneEntry& scene : allScenes()) {
+            SCOPED_TRACE(scene.name);
+            // Asked for inside a frame, the way a button does it.
+            const auto make = scene.make;
+            engine.mainThread.post([&engine, make] {
+                engine.input->removeAllListeners();
+                engine.scenes.replaceWithFade(make(), 0.5f);
+            });
+            for (int frame = 0; frame < 75; ++frame) {
+                finger.step(engine);
+                engine.tick(engine.scenes.frameInterval());
+                pictures->uploadDecoded(engine.scenes.inTransition() ? 6.0 : 0.0);
+                list.clear();
+                engine.scenes.draw(list);
+                tracked.setDesignSize(engine.scenes.designSize());
+                reference.setDesignSize(engine.scenes.designSize());
+                tracked.render(list, width, height);
+                (void)tracked.takeChanged();
+                if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
+                // Every frame of the fade in, then every third.
+                if (frame > 18 && frame % 3 != 0) continue;
+                const plat::Picture kept = tracked.readFrame();
+                reference.render(list, width, height);
+                ASSERT_TRUE(render_test::samePixels(kept, reference.readFrame())) << "frame " << frame;
+                if (target == Target::BackBuffer) render_test::putFrame(kept);
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 300);
+        EXPECT_GT(partial, 100) << "the scenes mostly change in part";
+        engine.scenes.shutdown();
+        GameApplication::release();
+    }
+}
+
+}  // namespace
