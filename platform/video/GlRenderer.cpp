@@ -468,6 +468,7 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     viewHeight_ = viewportHeight;
     const bool offscreen = target_ == Target::Offscreen && targetSupported_ && ensureTarget(viewportWidth, viewportHeight);
     const bool kept = !fullRedraw_ && (offscreen || target_ == Target::BackBuffer);
+    for (const eng::DrawCommand& c : commands) stats_.quads += c.kind == eng::DrawCommand::Kind::Quad;
     facts_ = nullptr;  // uploads since the last frame may have moved the facts
     boxes_.resize(commands.size());
     bool markAll = false;  // a mask whose threshold is below zero marks even transparent texels
@@ -606,7 +607,7 @@ void GlRenderer::present() {
 }
 
 void GlRenderer::addQuad(const eng::DrawCommand& c, Blend blend) {
-    ++stats_.quads;
+    ++stats_.quadsDrawn;
     if (!clips_.empty() && !clips_.back().inUse) clips_.back().mask.push_back(c);
     if (!batch_.empty() && (c.texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxQuads * 4)) flush();
     batchTexture_ = c.texture;

@@ -15,7 +15,8 @@ namespace plat {
 
 struct FrameStats {
     int drawCalls = 0;
-    int quads = 0;        // quads sent to GL, over every redrawn rectangle
+    int quads = 0;        // quads in the list
+    int quadsDrawn = 0;   // quads sent to GL, over every redrawn rectangle
     int rects = 0;        // rectangles redrawn: 0 when nothing changed
     bool full = false;    // the whole viewport was redrawn
     long pixels = 0;      // pixels redrawn

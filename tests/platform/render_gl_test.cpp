@@ -532,7 +532,7 @@ TEST_F(Damage, WhatIsRedrawnFollowsWhatChanged) {
     draw(list, items);
     renderer->invalidate();
     renderer->render(list, width, height);
-    EXPECT_EQ(renderer->lastFrame().quads, 4);
+    EXPECT_EQ(renderer->lastFrame().quadsDrawn, 4);
 }
 
 }  // namespace damage
