@@ -125,18 +125,15 @@ def tool_button(kind):
         c.line(56, 40, 68, 50, stroke=PAL["red"], sw=4.5)
         c.path("M40,30 L52,30 M46,24 L46,36", stroke="#ffffff", sw=3.5)
     elif kind == "steth":
-        stethoscope_icon(c, 52, 32, 0.13)
+        # lying on its side to fill the low pill
+        c.begin("translate(52 33) rotate(-90) scale(0.165) translate(-120 -210)")
+        stethoscope_body(c)
+        c.end()
     elif kind == "syringe":
         syringe(c, 50, 32, 0.0, 0.42)
     elif kind == "bandage":
         bandage(c, 52, 32, 0.5)
     return c
-
-
-def stethoscope_icon(c, x, y, s):
-    c.begin(f"translate({f(x)} {f(y)}) scale({f(s)}) translate(-120 -210)")
-    stethoscope_body(c)
-    c.end()
 
 
 def stethoscope_body(c):
