@@ -111,7 +111,7 @@ void ActivityLayer::buildButtonMenu() {
 }
 
 void ActivityLayer::eventHandler(eng::MenuItem* sender) {
-    sceneFrame::pressToLeave(this, music);
+    sceneFrame::buttonPressed(this, music);
     if (sender && sender == backButton) {
         backButton->setEnabled(false);
         sceneFrame::leaveFor(music, sceneBefore(activity));

@@ -26,8 +26,25 @@ constexpr float kScreenRight = 960;
 constexpr const char* kLips = "HorseRoomCleaup/boy/4.png";
 constexpr const char* kSmilingLips = "mainMenu/lips/2.png";
 
-using activityTools::numbered;
+using activityTools::flyHome;
+using activityTools::hits;
 using activityTools::nth;
+using activityTools::numbered;
+using activityTools::offer;
+using activityTools::take;
+
+// The three wiping jobs, by dragged tool: its two dirt spots (in the order they are tested),
+// its rubbing sound and where it rests.
+struct Job {
+    int tool;
+    int spots[2];
+    const char* rubSound;
+    eng::Vec2 home;
+};
+constexpr Job kJobs[3] = {{2, {1, 2}, "sounds/removewater.mp3", {462, 243}},
+                          {3, {5, 6}, "sounds/rub-spider-stick.mp3", {834, 111}},
+                          {4, {3, 4}, "sounds/floor-brush.mp3", {859, 97}}};
+const Job& jobOf(int tool) { return kJobs[nth(tool - 1)]; }
 }  // namespace
 
 GamePlaySceneHorseRoomCleaning::GamePlaySceneHorseRoomCleaning() : ActivityLayer(activityNamed("GamePlaySceneHorseRoomCleaning")) {}
@@ -106,7 +123,7 @@ void GamePlaySceneHorseRoomCleaning::buildRoom() {
     }
     // The stick's picture is drawn upside down; the scene turns it upright.
     toolSprite(3)->setRotation(180);
-    activityTools::offer(music, toolSprite(1));
+    advance(Step::SweepOffered);
 }
 
 void GamePlaySceneHorseRoomCleaning::expressionSounds() {
@@ -124,55 +141,50 @@ void GamePlaySceneHorseRoomCleaning::onEnterTransitionFinished() {
 
 // ---- touches ----
 
-std::array<GamePlaySceneHorseRoomCleaning::DragTool, 3> GamePlaySceneHorseRoomCleaning::dragTools() {
-    return {DragTool{2, mopLive, mopping, mopMoveCount, {1, 2}, {&dirtClean1, &dirtClean2},
-                     "sounds/removewater.mp3", {462, 243}},
-            DragTool{3, stickLive, stickDragging, stickMoveCount, {5, 6}, {&dirtClean5, &dirtClean6},
-                     "sounds/rub-spider-stick.mp3", {834, 111}},
-            DragTool{4, scrubLive, scrubbing, scrubMoveCount, {3, 4}, {&dirtClean3, &dirtClean4},
-                     "sounds/floor-brush.mp3", {859, 97}}};
-}
-
 bool GamePlaySceneHorseRoomCleaning::sceneTouchBegan(eng::Vec2 at) {
-    bool* sweepLive[5] = {&sweepLive1, &sweepLive2, &sweepLive3, &sweepLive4, &sweepLive5};
-    for (int k = 1; k <= 5; ++k) {
-        if (*sweepLive[k - 1] && activityTools::hits(toolSprite(1), at)) {
-            *sweepLive[k - 1] = false;
-            sweep(k);
-        }
-    }
-    for (auto& t : dragTools()) {
-        if (t.live && activityTools::hits(toolSprite(t.tool), at)) {
-            grab(t);
-            return true;
-        }
+    if (step == Step::SweepOffered && hits(toolSprite(1), at)) advance(Step::Sweeping);
+    if ((step == Step::ToolOffered || step == Step::Wiping) && hits(toolSprite(tool), at)) {
+        advance(Step::Wiping);
+        return true;
     }
     return true;
 }
 
 void GamePlaySceneHorseRoomCleaning::sceneTouchMoved(eng::Vec2 at) {
-    for (auto& t : dragTools()) {
-        if (t.dragging) drag(t, at);
-    }
+    if (step == Step::Wiping) wipe(at);
 }
 
 void GamePlaySceneHorseRoomCleaning::sceneTouchEnded(eng::Vec2) {
-    for (auto& t : dragTools()) {
-        if (t.dragging) release(t);
-    }
+    if (step == Step::Wiping) releaseTool();
 }
 
 // ---- the boy ----
 
 void GamePlaySceneHorseRoomCleaning::smile(bool on) { boyFace.part(3)->setPicture(on ? kSmilingLips : kLips); }
 
-// ---- sweeping: tool 1, five taps ----
+// ---- the steps ----
 
-void GamePlaySceneHorseRoomCleaning::sweep(int k) {
+void GamePlaySceneHorseRoomCleaning::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::SweepOffered: offerSweep(); break;
+        case Step::Sweeping: sweep(); break;
+        case Step::ToolOffered: offerTool(); break;
+        case Step::Wiping: takeTool(); break;
+        case Step::ToolChanging: changeTool(); break;
+        case Step::Finished: finish(); break;
+    }
+}
+
+void GamePlaySceneHorseRoomCleaning::offerSweep() { offer(music, toolSprite(1)); }
+
+// The broom goes to the heap, sweeps it over the bin and into it while the boy smiles.
+void GamePlaySceneHorseRoomCleaning::sweep() {
+    const int k = sweepNumber;
     eng::Sprite* broom = toolSprite(1);
-    activityTools::take(music, broom);
+    take(music, broom);
     if (k == 1) broom->setLocalZ(9);
-    broom->runAction(moveTo(0.5, kSweepPositions[k - 1]));
+    broom->runAction(moveTo(0.5, kSweepPositions[nth(k)]));
 
     std::vector<eng::TimedActionPtr> after{
         wait(0.5), call([this, broom, k] {
@@ -187,9 +199,8 @@ void GamePlaySceneHorseRoomCleaning::sweep(int k) {
             music.playEffect("sounds/drop-dustbin.mp3", false);
             smile(false);
             if (k < 5) {
-                bool* next[4] = {&sweepLive2, &sweepLive3, &sweepLive4, &sweepLive5};
-                *next[k - 1] = true;
-                activityTools::offer(music, broom);
+                sweepNumber = k + 1;
+                advance(Step::SweepOffered);
             } else {
                 broom->runAction(moveTo(0.5, kBroomHome));
                 broom->setLocalZ(5);
@@ -202,96 +213,87 @@ void GamePlaySceneHorseRoomCleaning::sweep(int k) {
             music.stopAllEffect();
             music.playEffect("sounds/water-clean.mp3", false);
             explosion->restart();
-            activityTools::offer(music, toolSprite(2));
-            mopLive = true;
+            advance(Step::ToolOffered);
         }));
     }
     runAction(seq(std::move(after)));
 }
 
-// ---- dragging: tools 2, 3 and 4 ----
+void GamePlaySceneHorseRoomCleaning::offerTool() { offer(music, toolSprite(tool)); }
 
-void GamePlaySceneHorseRoomCleaning::grab(DragTool& t) {
-    activityTools::take(music, toolSprite(t.tool));
-    for (int spot : t.spots) activityTools::offer(music, spotSprite(spot));
-    t.dragging = true;
+void GamePlaySceneHorseRoomCleaning::takeTool() {
+    take(music, toolSprite(tool));
+    for (int spot : jobOf(tool).spots) offer(music, spotSprite(spot));
 }
 
-void GamePlaySceneHorseRoomCleaning::drag(DragTool& t, eng::Vec2 at) {
-    eng::Sprite* tool = toolSprite(t.tool);
-    tool->setPosition(at);
-    for (int i = 0; i < 2; ++i) {
-        eng::Sprite* spot = spotSprite(t.spots[i]);
-        if (!activityTools::overlaps(tool, spot)) continue;
-        music.reSetNode(spot);
-        if (spot->opacity() < 21) {
-            spot->setOpacity(0);
-            *t.clean[i] = true;
+// ---- wiping: while the tool's box meets a spot, each move wipes it a little more ----
+
+void GamePlaySceneHorseRoomCleaning::wipe(eng::Vec2 at) {
+    const Job& job = jobOf(tool);
+    eng::Sprite* held = toolSprite(tool);
+    held->setPosition(at);
+    for (int spot : job.spots) {
+        eng::Sprite* dirt = spotSprite(spot);
+        if (!activityTools::overlaps(held, dirt)) continue;
+        take(music, dirt);
+        if (dirt->opacity() < 21) {
+            dirt->setOpacity(0);
+            spotClean[nth(spot)] = true;
         } else {
-            ++t.moveCount;
-            if (t.moveCount % 40 == 0) music.playEffect(t.rubSound, false);
-            spot->setOpacity(static_cast<std::uint8_t>(spot->opacity() - 1));
+            rubs[nth(tool - 1)].count(music, job.rubSound);
+            dirt->setOpacity(static_cast<std::uint8_t>(dirt->opacity() - 1));
         }
     }
-    if (*t.clean[0] && *t.clean[1]) jobDone(t);
+    if (spotClean[nth(job.spots[0])] && spotClean[nth(job.spots[1])]) advance(tool < 4 ? Step::ToolChanging : Step::Finished);
 }
 
-void GamePlaySceneHorseRoomCleaning::jobDone(DragTool& t) {
+// Let go with work left: the spots stop pulsing and the tool flies home, ready again.
+void GamePlaySceneHorseRoomCleaning::releaseTool() {
+    for (int spot : jobOf(tool).spots) take(music, spotSprite(spot));
+    flyHome(toolSprite(tool), jobOf(tool).home);
+    advance(Step::ToolOffered);
+}
+
+// A job is done: the tool leaves (the mop to its place, the others off the right edge).
+void GamePlaySceneHorseRoomCleaning::sendToolAway() {
     music.stopAllEffect();
-    if (t.tool == 4) music.playEffect("sounds/roomcleanat-last.mp3", false);
-    t.live = false;
-    t.dragging = false;
-    eng::Sprite* tool = toolSprite(t.tool);
-    switch (t.tool) {
-        case 2: tool->runAction(moveTo(0.3, t.home)); break;
-        case 3: tool->runAction(moveBy(1, {1200, 0})); break;
+    if (tool == 4) music.playEffect("sounds/roomcleanat-last.mp3", false);
+    eng::Sprite* done = toolSprite(tool);
+    switch (tool) {
+        case 2: done->runAction(moveTo(0.3, jobOf(tool).home)); break;
+        case 3: done->runAction(moveBy(1, {1200, 0})); break;
         default: {
             // Right by 800, or further when the tool finished so far left that it would still show.
             const float away =
-                std::max(800.0f, kScreenRight + tool->contentSize().width / 2 + 10 - tool->position().x);
-            tool->runAction(moveBy(1, {away, 0}));
+                std::max(800.0f, kScreenRight + done->contentSize().width / 2 + 10 - done->position().x);
+            done->runAction(moveBy(1, {away, 0}));
             break;
         }
     }
     smile(true);
-
-    switch (t.tool) {
-        case 2:
-            runAction(seq({wait(1), call([this] {
-                               toolSprite(3)->runAction(eng::Eased::elasticInOut(moveTo(1, {834, 111}), 0.3));
-                           }),
-                           wait(1), call([this] {
-                               smile(false);
-                               activityTools::offer(music, toolSprite(3));
-                               stickLive = true;
-                           })}));
-            break;
-        case 3:
-            runAction(seq({wait(1), call([this] {
-                               toolSprite(4)->runAction(eng::Eased::elasticInOut(moveTo(1, {859, 97}), 0.3));
-                           }),
-                           wait(1), call([this] {
-                               smile(false);
-                               activityTools::offer(music, toolSprite(4));
-                               scrubLive = true;
-                               music.playEffect("sounds/floor-dustst.mp3", false);
-                           })}));
-            break;
-        default:
-            runAction(seq({wait(1), call([this] {
-                               showStarPopup();
-                               explosion->restart();
-                               smile(false);
-                           }),
-                           wait(2), call([this] { hideStarPopup(20.0f); })}));
-            break;
-    }
 }
 
-void GamePlaySceneHorseRoomCleaning::release(DragTool& t) {
-    t.dragging = false;
-    for (int spot : t.spots) music.reSetNode(spotSprite(spot));
-    eng::Sprite* tool = toolSprite(t.tool);
-    activityTools::flyHome(tool, t.home);
-    activityTools::offer(music, tool);
+// The next tool slides in and is offered (the scrub with its sound).
+void GamePlaySceneHorseRoomCleaning::changeTool() {
+    sendToolAway();
+    const int next = tool + 1;
+    runAction(seq({wait(1), call([this, next] {
+                       toolSprite(next)->runAction(eng::Eased::elasticInOut(moveTo(1, jobOf(next).home), 0.3));
+                   }),
+                   wait(1), call([this, next] {
+                       smile(false);
+                       tool = next;
+                       advance(Step::ToolOffered);
+                       if (next == 4) music.playEffect("sounds/floor-dustst.mp3", false);
+                   })}));
+}
+
+void GamePlaySceneHorseRoomCleaning::finish() {
+    sendToolAway();
+    runAction(seq({wait(1), call([this] {
+                       showStarPopup();
+                       explosion->restart();
+                       smile(false);
+                   }),
+                   wait(2), call([this] { hideStarPopup(20.0f); })}));
 }

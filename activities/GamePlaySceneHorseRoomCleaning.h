@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "activities/ActivityLayer.h"
+#include "activities/ActivityTools.h"
 #include "app/WatchingFace.h"
 
 // Stable cleaning: a boy and the horse watch the child sweep five dust heaps into the bin with
@@ -15,8 +16,6 @@ public:
     [[nodiscard]] static std::shared_ptr<GamePlaySceneHorseRoomCleaning> create(eng::PhysicsWorld* world);
     bool init(eng::PhysicsWorld* world);
     void onEnterTransitionFinished() override;
-
-    // The pupils follow the finger before the frame's sparkle and the scene's steps.
 
     eng::Sprite* backBackground = nullptr;
     eng::Sprite* background = nullptr;
@@ -38,12 +37,24 @@ public:
     std::array<eng::Vec2, 6> dirtSpotPositions{};
     std::array<eng::Vec2, 4> cleaningToolPositions{};
 
-    bool sweepLive1 = true, sweepLive2 = false, sweepLive3 = false, sweepLive4 = false, sweepLive5 = false;
-    bool mopLive = false, stickLive = false, scrubLive = false;
-    bool mopping = false, stickDragging = false, scrubbing = false;
-    std::int32_t mopMoveCount = 0, stickMoveCount = 0, scrubMoveCount = 0;
-    bool dirtClean1 = false, dirtClean2 = false, dirtClean3 = false, dirtClean4 = false, dirtClean5 = false,
-         dirtClean6 = false;
+    // What the child may do next. Each step has one function that starts it, and advance() is
+    // the one place that moves on.
+    enum class Step {
+        SweepOffered,  // the broom (tool 1) pulses: a tap sweeps heap `sweepNumber` into the bin
+        Sweeping,      // the broom sweeps; nothing answers until it is done
+        ToolOffered,   // dragged tool `tool` (2 mop, 3 stick, 4 scrub) pulses: touching it takes it
+        Wiping,        // the tool follows the finger; each move over its two dirt spots wipes them
+        ToolChanging,  // its spots are clean: the tool goes and the next one comes in
+        Finished,      // the stable is clean: the star popup shows, the next button sways
+    };
+    Step step = Step::SweepOffered;
+    int sweepNumber = 1;  // 1 to 5
+    int tool = 2;         // the dragged tool of the job under way
+    std::array<bool, 6> spotClean{};
+    std::array<activityTools::RubCounter, 3> rubs{};  // one per dragged tool
+
+    // Whether dragged tool `t` can be taken, or is held: its job is under way.
+    [[nodiscard]] bool toolLive(int t) const { return (step == Step::ToolOffered || step == Step::Wiping) && tool == t; }
 
 protected:
     bool sceneTouchBegan(eng::Vec2 at) override;
@@ -51,28 +62,23 @@ protected:
     void sceneTouchEnded(eng::Vec2 at) override;
 
 private:
-    // One dragged tool's parameters and state, bound to the members above.
-    struct DragTool {
-        int tool;                 // 2, 3 or 4
-        bool& live;
-        bool& dragging;
-        std::int32_t& moveCount;
-        int spots[2];             // dirt spots, in test order
-        bool* clean[2];
-        const char* rubSound;
-        eng::Vec2 home;
-    };
-    [[nodiscard]] std::array<DragTool, 3> dragTools();
-
     void buildCharacters();
     void buildRoom();
     void expressionSounds();
     void smile(bool on);
-    void sweep(int k);
-    void grab(DragTool& t);
-    void drag(DragTool& t, eng::Vec2 at);
-    void jobDone(DragTool& t);
-    void release(DragTool& t);
-    eng::Sprite* toolSprite(int tool) const { return cleaningTools[static_cast<std::size_t>(tool - 1)]; }
-    eng::Sprite* spotSprite(int spot) const { return dirtSpots[static_cast<std::size_t>(spot - 1)]; }
+    void wipe(eng::Vec2 at);
+    void releaseTool();
+    void sendToolAway();
+
+    void advance(Step next);
+    // One per step, in the order of the story.
+    void offerSweep();
+    void sweep();
+    void offerTool();
+    void takeTool();
+    void changeTool();
+    void finish();
+
+    eng::Sprite* toolSprite(int t) const { return cleaningTools[activityTools::nth(t)]; }
+    eng::Sprite* spotSprite(int spot) const { return dirtSpots[activityTools::nth(spot)]; }
 };

@@ -1,9 +1,11 @@
 #include "activities/GamePlaySceneHurtMaking.h"
 
+#include <cstdint>
 #include <string>
 
 #include "activities/ActivityTools.h"
 #include "app/Placing.h"
+#include "app/SceneFrame.h"
 #include "app/Steps.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/core/Engine.h"
@@ -16,7 +18,21 @@ namespace {
 constexpr eng::Vec2 kHammerHome{72, 313};
 constexpr eng::Vec2 kBrushHome{67, 260.5f};
 
+// What tray buttons 1 to 4 put up: hut parts firstPart..lastPart, with their sound.
+struct TrayPiece {
+    const char* sound;
+    int firstPart, lastPart;
+};
+constexpr TrayPiece kTrayPieces[4] = {{"sounds/move-wood.mp3", 1, 1},
+                                      {"sounds/move-wood2.mp3", 2, 2},
+                                      {"sounds/move-wood.mp3", 3, 3},
+                                      {"sounds/move-wood2.mp3", 4, 5}};
+
+using activityTools::ix;
+using activityTools::nth;
 using activityTools::numbered;
+using activityTools::offer;
+using activityTools::take;
 }  // namespace
 
 GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityLayer(activityNamed("GamePlaySceneHurtMaking")) {}
@@ -133,9 +149,9 @@ void GamePlaySceneHurtMaking::trayIntro() {
 }
 
 void GamePlaySceneHurtMaking::makeLive(int button) {
-    eng::MenuImageItem* item = toolButtons[static_cast<std::size_t>(button - 1)];
+    eng::MenuImageItem* item = toolButtons[nth(button)];
     item->setEnabled(true);
-    music.scaleUpDown(item, 0.3f, 1.1f, 1.0f);
+    offer(music, item);
 }
 
 void GamePlaySceneHurtMaking::burst() {
@@ -144,12 +160,10 @@ void GamePlaySceneHurtMaking::burst() {
 }
 
 void GamePlaySceneHurtMaking::eventHandler(eng::MenuItem* sender) {
-    // Back and next are the frame's; every press stops the layer and plays the selection sound.
+    // Back and next are the frame's; the tray buttons begin like every other press.
     for (int i = 0; i < 5; ++i) {
-        if (sender == toolButtons[static_cast<std::size_t>(i)]) {
-            stopAllActions();
-            music.stopAllEffect();
-            music.playEffect("sounds/selection.mp3", false);
+        if (sender == toolButtons[ix(i)]) {
+            sceneFrame::buttonPressed(this, music);
             pressToolButton(i + 1);
             return;
         }
@@ -157,66 +171,35 @@ void GamePlaySceneHurtMaking::eventHandler(eng::MenuItem* sender) {
     ActivityLayer::eventHandler(sender);
 }
 
+// ---- building: the tray buttons, each live in its turn ----
+
 void GamePlaySceneHurtMaking::pressToolButton(int button) {
-    eng::MenuImageItem* item = toolButtons[static_cast<std::size_t>(button - 1)];
-    auto show = [this](int part) { hutParts[static_cast<std::size_t>(part - 1)]->setVisible(true); };
-    switch (button) {
-        case 1:
-            music.playEffect("sounds/move-wood.mp3", false);
-            music.reSetNode(item);
-            item->setEnabled(false);
-            show(1);
-            burst();
-            runAction(seq({wait(1), call([this] { makeLive(2); })}));
-            break;
-        case 2:
-            item->setEnabled(false);
-            music.playEffect("sounds/move-wood2.mp3", false);
-            music.reSetNode(item);
-            show(2);
-            burst();
-            runAction(seq({wait(1), call([this] { makeLive(3); })}));
-            break;
-        case 3:
-            item->setEnabled(false);
-            music.reSetNode(item);
-            music.playEffect("sounds/move-wood.mp3", false);
-            show(3);
-            burst();
-            runAction(seq({wait(1), call([this] { makeLive(4); })}));
-            break;
-        case 4:
-            item->setEnabled(false);
-            music.reSetNode(item);
-            show(4);
-            show(5);
-            music.playEffect("sounds/move-wood2.mp3", false);
-            burst();
-            traySwap();
-            break;
-        case 5:
-            item->setEnabled(false);
-            music.reSetNode(item);
-            music.playEffect("sounds/nailapply.mp3", false);
-            for (int i = 0; i < 2; ++i) {
-                auto nail = eng::Sprite::create("hutmaking/nail/1.png");
-                nail->setPosition(nailPositions[static_cast<std::size_t>(i)]);
-                nails[static_cast<std::size_t>(i)] = nail.get();
-                addChild(nail, 2, "nails" + std::to_string(i + 1));
-            }
-            runAction(seq({wait(1), call([this] {
-                               music.scaleUpDown(hammerIcon, 0.3f, 1.1f, 1.0f);
-                               music.playEffect("sounds/hammerstr.mp3", false);
-                               hammerIconLive1 = true;
-                           })}));
-            break;
-        default:
-            break;
+    eng::MenuImageItem* item = toolButtons[nth(button)];
+    item->setEnabled(false);
+    take(music, item);
+    if (button <= 4) {
+        // Walls, roof and the two lower parts: each button puts its pieces up.
+        const TrayPiece& piece = kTrayPieces[nth(button)];
+        for (int part = piece.firstPart; part <= piece.lastPart; ++part) hutParts[nth(part)]->setVisible(true);
+        music.playEffect(piece.sound, false);
+        burst();
+        if (button < 4) runAction(seq({wait(1), call([this, button] { makeLive(button + 1); })}));
+        else traySwap();
+        return;
     }
+    // The nails go in place; a second later the hammer is offered for the first.
+    music.playEffect("sounds/nailapply.mp3", false);
+    for (int i = 0; i < 2; ++i) {
+        nails[ix(i)] = placeSprite(this, "hutmaking/nail/1.png", nailPositions[ix(i)], 2, "nails" + std::to_string(i + 1));
+    }
+    runAction(seq({wait(1), call([this] {
+                       advance(Step::HammerOffered);
+                       music.playEffect("sounds/hammerstr.mp3", false);
+                   })}));
 }
 
 void GamePlaySceneHurtMaking::traySwap() {
-    auto button = [this](int n) { return toolButtons[static_cast<std::size_t>(n - 1)]; };
+    auto button = [this](int n) { return toolButtons[nth(n)]; };
     runAction(seq({wait(1), call([=, this] {
                        for (int n = 2; n <= 4; ++n) button(n)->runAction(glideTo(1, {60, 499}));
                    }),
@@ -238,76 +221,45 @@ void GamePlaySceneHurtMaking::traySwap() {
                    })}));
 }
 
-bool GamePlaySceneHurtMaking::sceneTouchBegan(eng::Vec2 at) {
-    // Nail 1, then nail 2: the icon brings the hammer out, the hammer starts the drag.
-    struct HammerFlags {
-        bool& live;
-        bool& shown;
-        bool& dragging;
-    };
-    HammerFlags forNail[2] = {{hammerIconLive1, hammerShown1, draggingHammer1},
-                              {hammerIconLive2, hammerShown2, draggingHammer2}};
-    for (auto& f : forNail) {
-        if (f.live && hammerIcon->boundingBox().contains(at)) {
-            hammerIcon->setVisible(false);
-            music.reSetNode(hammerIcon);
-            hammer->setVisible(true);
-            f.live = false;
-            f.shown = true;
-        }
-        if (f.shown && hammer->boundingBox().contains(at)) {
-            music.reSetNode(hammer);
-            hintHands[0]->setVisible(true);
-            f.dragging = true;
-            return true;
-        }
-    }
-    if (brushIconLive && brushIcon->boundingBox().contains(at)) {
-        brushIcon->setVisible(false);
-        music.reSetNode(brushIcon);
-        paintBrush->setVisible(true);
-        brushIconLive = false;
-        brushShown = true;
-    }
-    if (brushShown && paintBrush->boundingBox().contains(at)) {
-        music.reSetNode(paintBrush);
-        hintHands[0]->setVisible(true);
-        hintHands[1]->setVisible(true);
-        painting = true;
-        return true;
-    }
-    return true;
-}
+// ---- the steps ----
 
-void GamePlaySceneHurtMaking::sceneTouchMoved(eng::Vec2 at) {
-    if (draggingHammer1) {
-        hammer->setPosition(at);
-        if (hammer->boundingBox().intersects(nails[0]->boundingBox())) hitNail(1);
-    }
-    if (draggingHammer2) {
-        hammer->setPosition(at);
-        if (hammer->boundingBox().intersects(nails[1]->boundingBox())) hitNail(2);
-    }
-    if (painting) {
-        paintBrush->setPosition(at);
-        paintStep(hutParts[3], hutParts[5], hintHands[0], rightPainted);
-        paintStep(hutParts[4], hutParts[6], hintHands[1], leftPainted);
-        if (rightPainted && leftPainted) complete();
+void GamePlaySceneHurtMaking::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::Building: break;
+        case Step::HammerOffered: offerHammer(); break;
+        case Step::HammerOut: bringHammerOut(); break;
+        case Step::HammerDragged: takeHammer(); break;
+        case Step::Hammering: knockNail(); break;
+        case Step::HammerReturning: returnHammer(); break;
+        case Step::BrushOffered: offerBrush(); break;
+        case Step::BrushOut: bringBrushOut(); break;
+        case Step::Painting: takeBrush(); break;
+        case Step::BrushReturning: returnBrush(); break;
+        case Step::Finished: finish(); break;
     }
 }
 
-void GamePlaySceneHurtMaking::hitNail(int nail) {
-    eng::Sprite* target = nails[static_cast<std::size_t>(nail - 1)];
+void GamePlaySceneHurtMaking::offerHammer() { offer(music, hammerIcon); }
+
+void GamePlaySceneHurtMaking::bringHammerOut() {
+    hammerIcon->setVisible(false);
+    take(music, hammerIcon);
+    hammer->setVisible(true);
+}
+
+void GamePlaySceneHurtMaking::takeHammer() {
+    take(music, hammer);
+    hintHands[0]->setVisible(true);
+}
+
+void GamePlaySceneHurtMaking::knockNail() {
+    eng::Sprite* target = nails[nth(nail)];
+    hintHands[0]->setVisible(false);
     if (nail == 1) {
-        hintHands[0]->setVisible(false);
         hintHands[0]->setPosition(834, 320);
-        hammerShown1 = false;
-        draggingHammer1 = false;
         hammer->setPosition(92, 221);
     } else {
-        hintHands[0]->setVisible(false);
-        hammerShown2 = false;
-        draggingHammer2 = false;
         hammer->setPosition(712, 215);
     }
     music.playEffect("sounds/Hammerapply.mp3", true);
@@ -325,8 +277,8 @@ void GamePlaySceneHurtMaking::hitNail(int nail) {
         after.push_back(call([this] {
             hammer->setVisible(false);
             hammerIcon->setVisible(true);
-            hammerIconLive2 = true;
-            music.scaleUpDown(hammerIcon, 0.3f, 1.1f, 1.0f);
+            nail = 2;
+            advance(Step::HammerOffered);
         }));
     } else {
         after.push_back(call([this] {
@@ -335,40 +287,50 @@ void GamePlaySceneHurtMaking::hitNail(int nail) {
             burst();
         }));
         after.push_back(wait(1));
-        after.push_back(call([this] {
-            music.scaleUpDown(brushIcon, 0.3f, 1.1f, 1.0f);
-            brushIconLive = true;
-        }));
+        after.push_back(call([this] { advance(Step::BrushOffered); }));
     }
     runAction(seq(std::move(after)));
 }
 
-void GamePlaySceneHurtMaking::paintStep(eng::Sprite* bare, eng::Sprite* painted, eng::Sprite* hand, bool& done) {
-    if (!paintBrush->boundingBox().intersects(painted->boundingBox())) return;
-    hand->setVisible(false);
-    if (sprayIdle) {
-        paintSpray->restart();
-        sprayIdle = false;
-    }
-    if (painted->opacity() > 239) {
-        music.stopAllEffect();
-        painted->setOpacity(255);
-        bare->setOpacity(0);
-        done = true;
-        return;
-    }
-    ++paintMoveCount;
-    if (paintMoveCount % 40 == 0) music.playEffect("sounds/paint-brushee.mp3", false);
-    painted->setOpacity(static_cast<std::uint8_t>(painted->opacity() + 1));
-    bare->setOpacity(static_cast<std::uint8_t>(bare->opacity() - 1));
+void GamePlaySceneHurtMaking::returnHammer() {
+    hintHands[0]->setVisible(false);
+    hammer->runAction(moveTo(0.4, kHammerHome));
+    runAction(seq({wait(0.3), call([this] {
+                       hammer->setVisible(false);
+                       hammerIcon->setVisible(true);
+                       advance(Step::HammerOffered);
+                   })}));
 }
 
-void GamePlaySceneHurtMaking::complete() {
+void GamePlaySceneHurtMaking::offerBrush() { offer(music, brushIcon); }
+
+void GamePlaySceneHurtMaking::bringBrushOut() {
+    brushIcon->setVisible(false);
+    take(music, brushIcon);
+    paintBrush->setVisible(true);
+}
+
+void GamePlaySceneHurtMaking::takeBrush() {
+    take(music, paintBrush);
+    hintHands[0]->setVisible(true);
+    hintHands[1]->setVisible(true);
+}
+
+void GamePlaySceneHurtMaking::returnBrush() {
+    hintHands[0]->setVisible(false);
+    hintHands[1]->setVisible(false);
     paintSpray->stop();
-    rightPainted = false;
-    painting = false;
-    brushIconLive = false;
-    brushShown = false;
+    sprayRunning = false;
+    paintBrush->runAction(moveTo(0.4, kBrushHome));
+    runAction(seq({wait(0.3), call([this] {
+                       paintBrush->setVisible(false);
+                       brushIcon->setVisible(true);
+                       advance(Step::BrushOffered);
+                   })}));
+}
+
+void GamePlaySceneHurtMaking::finish() {
+    paintSpray->stop();
     // The stroke that finishes may never have crossed the other part, whose hand would then
     // keep pointing at a finished hut: nothing is left to point at.
     hintHands[0]->setVisible(false);
@@ -383,39 +345,59 @@ void GamePlaySceneHurtMaking::complete() {
                    wait(2), call([this] { hideStarPopup(20.0f); })}));
 }
 
-void GamePlaySceneHurtMaking::returnHammer(int nail) {
-    bool& shown = nail == 1 ? hammerShown1 : hammerShown2;
-    bool& dragging = nail == 1 ? draggingHammer1 : draggingHammer2;
-    shown = false;
-    dragging = false;
-    hintHands[0]->setVisible(false);
-    hammer->runAction(moveTo(0.4, kHammerHome));
-    runAction(seq({wait(0.3), call([this, nail] {
-                       hammer->setVisible(false);
-                       hammerIcon->setVisible(true);
-                       (nail == 1 ? hammerIconLive1 : hammerIconLive2) = true;
-                       music.scaleUpDown(hammerIcon, 0.3f, 1.1f, 1.0f);
-                   })}));
+// ---- painting: while the brush's box meets a part, each move paints it a little more ----
+
+void GamePlaySceneHurtMaking::paintPart(std::size_t part) {
+    eng::Sprite* bare = hutParts[3 + part];
+    eng::Sprite* painted = hutParts[5 + part];
+    if (!paintBrush->boundingBox().intersects(painted->boundingBox())) return;
+    hintHands[part]->setVisible(false);
+    if (!sprayRunning) {
+        paintSpray->restart();
+        sprayRunning = true;
+    }
+    if (painted->opacity() > 239) {
+        music.stopAllEffect();
+        painted->setOpacity(255);
+        bare->setOpacity(0);
+        partPainted[part] = true;
+        return;
+    }
+    paintRubs.count(music, "sounds/paint-brushee.mp3");
+    painted->setOpacity(static_cast<std::uint8_t>(painted->opacity() + 1));
+    bare->setOpacity(static_cast<std::uint8_t>(bare->opacity() - 1));
 }
 
-void GamePlaySceneHurtMaking::returnBrush() {
-    brushShown = false;
-    painting = false;
-    hintHands[0]->setVisible(false);
-    hintHands[1]->setVisible(false);
-    paintSpray->stop();
-    sprayIdle = true;
-    paintBrush->runAction(moveTo(0.4, kBrushHome));
-    runAction(seq({wait(0.3), call([this] {
-                       paintBrush->setVisible(false);
-                       brushIcon->setVisible(true);
-                       brushIconLive = true;
-                       music.scaleUpDown(brushIcon, 0.3f, 1.1f, 1.0f);
-                   })}));
+// ---- touches ----
+
+bool GamePlaySceneHurtMaking::sceneTouchBegan(eng::Vec2 at) {
+    if (step == Step::HammerOffered && hammerIcon->boundingBox().contains(at)) advance(Step::HammerOut);
+    if ((step == Step::HammerOut || step == Step::HammerDragged) && hammer->boundingBox().contains(at)) {
+        advance(Step::HammerDragged);
+        return true;
+    }
+    if (step == Step::BrushOffered && brushIcon->boundingBox().contains(at)) advance(Step::BrushOut);
+    if ((step == Step::BrushOut || step == Step::Painting) && paintBrush->boundingBox().contains(at)) {
+        advance(Step::Painting);
+        return true;
+    }
+    return true;
+}
+
+void GamePlaySceneHurtMaking::sceneTouchMoved(eng::Vec2 at) {
+    if (step == Step::HammerDragged) {
+        hammer->setPosition(at);
+        if (hammer->boundingBox().intersects(nails[nth(nail)]->boundingBox())) advance(Step::Hammering);
+    }
+    if (step == Step::Painting) {
+        paintBrush->setPosition(at);
+        paintPart(0);
+        paintPart(1);
+        if (partPainted[0] && partPainted[1]) advance(Step::Finished);
+    }
 }
 
 void GamePlaySceneHurtMaking::sceneTouchEnded(eng::Vec2) {
-    if (draggingHammer1) returnHammer(1);
-    if (draggingHammer2) returnHammer(2);
-    if (painting) returnBrush();
+    if (step == Step::HammerDragged) advance(Step::HammerReturning);
+    if (step == Step::Painting) advance(Step::BrushReturning);
 }

@@ -8,7 +8,7 @@
 
 namespace sceneFrame {
 
-void pressToLeave(eng::Node* layer, Music& music) {
+void buttonPressed(eng::Node* layer, Music& music) {
     layer->stopAllActions();
     music.stopAllEffect();
     music.playEffect("sounds/selection.mp3", false);

@@ -19,9 +19,9 @@ using SceneFactory = std::shared_ptr<eng::Scene> (*)();
 // finger, and the physics edge box. (Watching eyes: app/WatchingFace.h.)
 namespace sceneFrame {
 
-// A press on a button that leaves: the layer's pending steps end, every effect stops and the
-// selection sound plays.
-void pressToLeave(eng::Node* layer, Music& music);
+// Every press of a scene's menu button begins alike: the layer's pending steps end, every
+// effect stops and the selection sound plays.
+void buttonPressed(eng::Node* layer, Music& music);
 
 // Leaves for the scene `target` makes: every listener is removed first, because making the new
 // scene registers its own; then the new scene fades in over 0.5 s. A null target does nothing.

@@ -155,7 +155,7 @@ void GamePlaySceneSelection::loadMenuItemImage() {
 }
 
 void GamePlaySceneSelection::eventHandler(eng::MenuItem* sender) {
-    sceneFrame::pressToLeave(this, music);
+    sceneFrame::buttonPressed(this, music);
     if (sender != homeButton) return;
     homeButton->setEnabled(false);
     sceneFrame::leaveFor(music, &MainMenu::createScene);

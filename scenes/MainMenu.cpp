@@ -135,7 +135,7 @@ void MainMenu::onTouchEnded(const eng::Touch&) {
 }
 
 void MainMenu::eventHandler(eng::MenuItem* sender) {
-    sceneFrame::pressToLeave(this, music);
+    sceneFrame::buttonPressed(this, music);
     if (sender != playButton) return;
     playButton->stopAllActions();
     engine().input->removeAllListeners();

@@ -78,10 +78,10 @@ TEST_F(CleaningScene, OneOfTheSixExpressionSoundsEveryFiveSeconds) {
 TEST_F(CleaningScene, SweptFloorEndsTheTapSoundThenBursts) {
     room->onEnterTransitionFinished();
     sweepAll();
-    EXPECT_FALSE(room->mopLive);
+    EXPECT_FALSE(room->toolLive(2));
     const std::size_t mark = audio().calls().size();
     run(0.5);
-    EXPECT_TRUE(room->mopLive);
+    EXPECT_TRUE(room->toolLive(2));
     EXPECT_TRUE(room->explosion->emitting());
     const auto after = effectsSince(mark);
     const std::vector<std::string> want{"(stop all)", "sounds/water-clean.mp3"};
@@ -96,14 +96,11 @@ TEST_F(CleaningScene, LastSpotSoundsAfterTheStopAndTheStarPopupBursts) {
     struct Job {
         int tool;
         int spots[2];
-        bool GamePlaySceneHorseRoomCleaning::*live;
     };
-    const Job jobs[3] = {{2, {1, 2}, &GamePlaySceneHorseRoomCleaning::mopLive},
-                         {3, {5, 6}, &GamePlaySceneHorseRoomCleaning::stickLive},
-                         {4, {3, 4}, &GamePlaySceneHorseRoomCleaning::scrubLive}};
+    const Job jobs[3] = {{2, {1, 2}}, {3, {5, 6}}, {4, {3, 4}}};
     std::size_t mark = 0;
     for (const auto& job : jobs) {
-        ASSERT_TRUE(room->*job.live) << "tool " << job.tool;
+        ASSERT_TRUE(room->toolLive(job.tool)) << "tool " << job.tool;
         eng::Sprite* tool = room->cleaningTools[static_cast<std::size_t>(job.tool - 1)];
         for (int spot : job.spots) {
             const eng::Vec2 p = room->dirtSpots[static_cast<std::size_t>(spot - 1)]->position();
@@ -111,7 +108,7 @@ TEST_F(CleaningScene, LastSpotSoundsAfterTheStopAndTheStarPopupBursts) {
             if (job.tool == 4 && spot == job.spots[1]) mark = audio().calls().size();
             stroke(tool, std::vector<eng::Vec2>(240, p));
         }
-        EXPECT_FALSE(room->*job.live);
+        EXPECT_FALSE(room->toolLive(job.tool));
         if (job.tool != 4) run(2);
     }
     // The last spot's sound comes right after the stop of all effects, not cut by it.
@@ -141,7 +138,7 @@ TEST_F(CleaningScene, TheScrubLeavesTheScreenFromTheFarLeftOfItsLastSpot) {
         stroke(t, std::vector<eng::Vec2>(240, room->dirtSpots[static_cast<std::size_t>(first)]->position()));
         run(2);
     }
-    ASSERT_TRUE(room->scrubLive);
+    ASSERT_TRUE(room->toolLive(4));
     eng::Sprite* scrub = room->cleaningTools[3];
     stroke(scrub, std::vector<eng::Vec2>(240, room->dirtSpots[3]->position()));
     run(0.4);
@@ -149,7 +146,7 @@ TEST_F(CleaningScene, TheScrubLeavesTheScreenFromTheFarLeftOfItsLastSpot) {
     const eng::Rect spot = room->dirtSpots[2]->worldBoundingBox();
     const eng::Vec2 farLeft{spot.origin.x - scrub->contentSize().width / 2 + 1, spot.center().y};
     stroke(scrub, std::vector<eng::Vec2>(240, farLeft));
-    ASSERT_FALSE(room->scrubLive);
+    ASSERT_FALSE(room->toolLive(4));
     run(1.1);
     EXPECT_GE(scrub->worldBoundingBox().origin.x, 960);
 }
