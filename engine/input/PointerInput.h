@@ -68,6 +68,8 @@ public:
     [[nodiscard]] Vec2 position() const { return at_; }
     [[nodiscard]] bool pressed() const { return down_; }
     [[nodiscard]] bool shown() const { return shown_; }
+    // The point of the design area nearest to `at`: where the pointer can go.
+    [[nodiscard]] Vec2 clamped(Vec2 at) const;
     // The speed the held direction keys give in the next frame (0 when none is held).
     [[nodiscard]] float keySpeed() const;
 
@@ -78,7 +80,6 @@ private:
     };
     [[nodiscard]] Vec2 keyDirection() const;
     [[nodiscard]] int holders() const;
-    [[nodiscard]] Vec2 clamped(Vec2 at) const;
     void moveTo(Vec2 at);
     void settle();  // touch 0 goes down or up to match the holders
 

@@ -106,7 +106,8 @@ void stopSteering(PointerInput& p) {
 }
 
 Steering steering(const PointerInput& p, Vec2 target, float dt) {
-    const Vec2 d = target - p.position();
+    // A point past the edge of the screen is reached at the edge.
+    const Vec2 d = p.clamped(target) - p.position();
     if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) return {0, 0, true};
     const float step = p.keySpeed() * dt;
     auto way = [step](float remaining) {

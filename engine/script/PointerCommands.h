@@ -41,7 +41,8 @@ void apply(Engine& engine, const Step& step);
 
 // Which arrow keys to hold in the next frame to bring the pointer nearer the target: each axis
 // -1, 0 or 1. An axis the step of the keys held now would overshoot is let go, so that the next
-// press there starts slowly again. `arrived` once the pointer is within kSteerTolerance.
+// press there starts slowly again. `arrived` once the pointer is within kSteerTolerance (of the
+// nearest point on the screen, for a target beyond its edge).
 struct Steering {
     int dx = 0, dy = 0;
     bool arrived = false;
