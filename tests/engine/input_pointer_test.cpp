@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/PointerInput.h"
+#include "engine/script/PointerCommands.h"
 #include "input_fixture.h"
 
 namespace {
@@ -190,6 +191,32 @@ TEST_F(PointerTest, ATouchHidesThePointerAndTheMouseOrAKeyBringsItBack) {
     EXPECT_FALSE(p().shown());
     p().keyDown(PointerInput::kKeyboard, PointerKey::Left);
     EXPECT_TRUE(p().shown());
+}
+
+// Steering, as the script's `steer` and the window tests use it: it arrives without running
+// past, also at a point beyond the edge (at the edge), and lets go of its keys on arrival.
+TEST_F(PointerTest, SteeringArrivesNearTheTargetAndLetsGo) {
+    const std::vector<std::pair<Vec2, Vec2>> cases = {
+        {{481, 320}, {480, 320}},     // already there
+        {{900, 40}, {900, 40}},       // far, on both axes
+        {{470, 330}, {470, 330}},     // a few units
+        {{1200, -50}, {960, 0}},      // beyond the corner
+    };
+    for (const auto& [target, reached] : cases) {
+        p().cancelAll();
+        p().mouseMoved({480, 320});
+        int n = 0;
+        while (!eng::pointer_script::steerTowards(p(), target, kDt) && n < 200) {
+            frames(1);
+            ++n;
+        }
+        EXPECT_LT(n, 60) << target.x << "," << target.y;
+        EXPECT_NEAR(p().position().x, reached.x, eng::pointer_script::kSteerTolerance) << target.x;
+        EXPECT_NEAR(p().position().y, reached.y, eng::pointer_script::kSteerTolerance) << target.y;
+        const Vec2 at = p().position();
+        frames(2);
+        EXPECT_EQ(p().position(), at) << "no key is left held";
+    }
 }
 
 }  // namespace
