@@ -21,7 +21,7 @@ import subprocess
 import sys
 import tempfile
 import wave
-from concurrent.futures import ProcessPoolExecutor
+from concurrent.futures import ProcessPoolExecutor, as_completed
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -126,7 +126,7 @@ def cache_key(path: str, entry: dict, versions: str) -> str:
     shaping = []
     if "say" in entry:
         v = voices.voice(entry["lang"])
-        shaping = [v, voices.soften(v, synth.RATE), voices.festival_eval(v) if "festival" in v else "",
+        shaping = [v, voices.soften(v, synth.RATE), voices.festival_eval(v) + voices.FESTIVAL_LINES if "festival" in v else "",
                    SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level_speech)]
     h.update(json.dumps([path, entry, LAME, shaping, versions], sort_keys=True).encode())
     h.update(inspect.getsource(trim_tail).encode())
@@ -202,12 +202,23 @@ def level_speech(x: np.ndarray) -> np.ndarray:
 
 
 def say(entry: dict, tmp: pathlib.Path) -> np.ndarray:
+    """A spoken line; Festival's lines arrive already spoken ("raw", see speak_batch)."""
     v = voices.voice(entry["lang"])
     raw, soft = tmp / "raw.wav", tmp / "soft.wav"
-    voices.speak(v, entry["say"], tmp / "words.txt", raw)
+    if "raw" in entry:
+        raw = pathlib.Path(entry["raw"])
+    else:
+        voices.speak_espeak(v, entry["say"], raw)
     opts, out_format, fx = voices.soften(v, synth.RATE)
     subprocess.run(["sox", *opts, str(raw), *out_format, str(soft), *fx], check=True, capture_output=True)
     return level_speech(trim_tail(read_wav(soft)))
+
+
+def speak_batch(code: str, lines: list) -> str:
+    """Speaks [(words, wav path)] of one Festival language in one process."""
+    with tempfile.TemporaryDirectory() as tmp:
+        voices.speak_festival(voices.voice(code), lines, pathlib.Path(tmp))
+    return code
 
 
 def build_one(job):
@@ -262,8 +273,26 @@ def main() -> int:
 
     failed = False
     if jobs:
+        # Festival's lines are spoken first, one process a language; each line is then finished
+        # (softened, levelled, encoded) like every other sound, all on one pool.
+        spoken = tempfile.TemporaryDirectory(dir=cache)
+        by_voice = {}
+        for i, (path, entry, target) in enumerate(jobs):
+            if "say" in entry and "festival" in voices.voice(entry["lang"]):
+                by_voice.setdefault(entry["lang"], []).append(i)
+                jobs[i] = (path, {**entry, "raw": str(pathlib.Path(spoken.name) / f"{i}.wav")}, target)
+        waiting = {i for group in by_voice.values() for i in group}
         with ProcessPoolExecutor(max_workers=max(1, len(os.sched_getaffinity(0)))) as pool:
-            futures = {pool.submit(build_one, j): j for j in jobs}
+            batches = {pool.submit(speak_batch, code, [(jobs[i][1]["say"], jobs[i][1]["raw"]) for i in group]): group
+                       for code, group in by_voice.items()}
+            futures = {pool.submit(build_one, j): j for i, j in enumerate(jobs) if i not in waiting}
+            for fut in as_completed(batches):
+                try:
+                    fut.result()
+                    futures.update({pool.submit(build_one, jobs[i]): jobs[i] for i in batches[fut]})
+                except Exception as e:  # noqa: BLE001 - report every failing sound, then fail
+                    failed = True
+                    sys.stderr.write(f"spoken lines of {jobs[batches[fut][0]][1]['lang']} failed: {e}\n")
             for fut, job in futures.items():
                 try:
                     fut.result()
@@ -271,6 +300,7 @@ def main() -> int:
                 except Exception as e:  # noqa: BLE001 - report every failing sound, then fail
                     failed = True
                     sys.stderr.write(f"sound {job[0]} failed: {e}\n")
+        spoken.cleanup()
 
     lengths = []
     for path, cached_file in sorted(cached):

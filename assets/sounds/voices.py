@@ -4,6 +4,7 @@ Festival where Debian has a voice for the language, espeak-ng for the others. Bo
 fixed settings only and write no time stamps, so the same sentence always gives the same
 samples. A language without an entry here speaks with espeak-ng's voice of its code.
 """
+import pathlib
 import subprocess
 
 # "speed" slows Festival's HTS voices (its engine's rate, < 1 is slower); "stretch" lengthens
@@ -26,7 +27,7 @@ def voice(code):
 
 
 def festival_eval(v):
-    """The Scheme that selects and tunes a Festival voice before text2wave speaks."""
+    """The Scheme that selects and tunes a Festival voice before it speaks."""
     parts = [f"({v['festival']})"]
     if "speed" in v:
         parts.append(f"(set! hts_engine_params (append hts_engine_params (list '(\"-r\" {v['speed']}))))")
@@ -35,13 +36,48 @@ def festival_eval(v):
     return "(begin " + " ".join(parts) + ")"
 
 
-def speak(v, words, text_file, wav):
-    """Writes the words as spoken by the voice into wav (at the voice's own rate)."""
-    if "festival" in v:
-        text_file.write_bytes(words.encode(v.get("encoding", "utf-8")) + b"\n")
-        cmd = ["text2wave", "-eval", festival_eval(v), str(text_file), "-o", str(wav)]
-    else:
-        cmd = ["espeak-ng", "-v", v["espeak"], "-p", str(v["pitch"]), "-s", str(v["speed"]), "-w", str(wav), words]
+# Festival's text-to-wave done once a line inside one Festival process, so that a voice loads
+# once for all its lines (loading takes longer than speaking a line). Each line is read and
+# written exactly as the text2wave tool does it, so the samples are the same.
+FESTIVAL_LINES = """
+(defvar line_fp nil)
+(defvar line_samples 0)
+(defvar line_utt nil)
+(define (line_save_wave utt)
+  (if (eq? line_samples 0)
+      (wave.save.header line_fp (utt.wave utt) 'riff nil (list (list "numsamples" 0))))
+  (set! line_samples (+ line_samples (get_param 'num_samples (wave.info (utt.wave utt)) 0)))
+  (wave.save.data.fp (utt.wave utt) line_fp 'riff nil)
+  (set! line_utt utt))
+(set! tts_hooks (list utt.synth line_save_wave))
+(define (speak_line textfile outfile)
+  (set! line_samples 0)
+  (set! line_fp (fopen outfile "wb"))
+  (tts_file textfile (tts_find_text_mode textfile auto-text-mode-alist))
+  (fseek line_fp 0 0)
+  (wave.save.header line_fp (utt.wave line_utt) 'riff nil (list (list "numsamples" line_samples)))
+  (fclose line_fp))
+"""
+
+
+def speak_festival(v, lines, tmp):
+    """Speaks [(words, wav path)] with one Festival voice in one process; tmp is a scratch folder."""
+    calls = []
+    for i, (words, wav) in enumerate(lines):
+        text = tmp / f"line{i}.txt"
+        text.write_bytes(words.encode(v.get("encoding", "utf-8")) + b"\n")
+        calls.append(f'(speak_line "{text}" "{wav}")')
+    script = tmp / "lines.scm"
+    script.write_text(FESTIVAL_LINES + festival_eval(v) + "\n" + "\n".join(calls) + "\n")
+    subprocess.run(["festival", "-b", str(script)], check=True, capture_output=True)
+    for _, wav in lines:
+        if not pathlib.Path(wav).is_file():
+            raise RuntimeError(f"Festival wrote no {wav}")
+
+
+def speak_espeak(v, words, wav):
+    """Writes the words as spoken by espeak-ng into wav (at its own rate)."""
+    cmd = ["espeak-ng", "-v", v["espeak"], "-p", str(v["pitch"]), "-s", str(v["speed"]), "-w", str(wav), words]
     subprocess.run(cmd, check=True, capture_output=True)
 
 
