@@ -1,13 +1,19 @@
 // Start-up, the host bridge and the ad overlay, in process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string_view>
+
 #include "app/GameApplication.h"
 #include "app/Root.h"
 #include "app/SettingsKeys.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/services/MemorySettings.h"
 #include "engine/ui/Menu.h"
 #include "game_fixture.h"
+#include "platform/video/GameWindow.h"
 #include "promotion/loadAd.h"
 
 namespace {
@@ -21,6 +27,17 @@ struct AppTest : ::testing::Test, GameFixture {
                 return eng::HostBridge::Value{};
             });
         }
+    }
+    // Runs a scene with a layer and a menu and puts the ad overlay of `ad` on it.
+    std::pair<eng::Node*, eng::Menu*> runSceneWithOverlay(loadAd& ad) {
+        auto scene = eng::Scene::create();
+        auto layer = eng::Node::make<eng::Layer>();
+        scene->addChild(layer);
+        engine.scenes.replace(scene);
+        auto menu = eng::Menu::create();
+        layer->addChild(menu);
+        ad.loadInterAd(layer.get(), menu.get());
+        return {layer.get(), menu.get()};
     }
 };
 
@@ -45,16 +62,42 @@ TEST_F(AppTest, BackgroundStopsOnlyTheFrameLoop) {
     EXPECT_EQ(audio().calls().size(), before);
 }
 
-TEST_F(AppTest, TheGlContextRequest) {
+TEST_F(AppTest, TheGlRequestOpensAWindowWithTheBuffersTheGameDrawsWith) {
     const GlContextRequest gl = GameApplication().glContextRequest();
-    EXPECT_EQ((std::vector<int>{gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples}),
-              (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
+    plat::WindowOptions o;
+    o.width = 96;
+    o.height = 64;
+    o.hidden = true;
+    o.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
+    std::string why;
+    const auto window = plat::GameWindow::open(o, &why);
+    if (!window) {
+        // Only the lack of a display excuses it, not a request the driver cannot meet.
+        plat::WindowOptions plain;
+        plain.hidden = true;
+        const bool display = plat::GameWindow::open(plain) != nullptr;
+        if (!display) GTEST_SKIP() << "no window: " << why;
+        FAIL() << "the game's GL request cannot be met: " << why;
+    }
+    const plat::GlAttributes got = window->granted();
+    // Clipped views (the x-ray glass) draw through the stencil; pictures blend in full colour.
+    EXPECT_GE(got.stencil, 1);
+    EXPECT_GE(std::min({got.red, got.green, got.blue}), 8);
 }
 
-TEST_F(AppTest, KeyTableHasEveryKeyOnce) {
+TEST_F(AppTest, EveryKeyTheStartAndTheAdOverlayStoreIsInTheKeyTableOnce) {
     std::set<std::string_view> names;
     for (const auto& k : settingsKeys::all) EXPECT_TRUE(names.insert(k.name).second) << k.name;
-    EXPECT_EQ(names.size(), 10u);
+    GameApplication app;
+    ASSERT_TRUE(app.launch());
+    run(0.5);
+    loadAd ad;
+    runSceneWithOverlay(ad);
+    run(0.5);
+    const auto* stored = dynamic_cast<const eng::MemorySettings*>(&engine.settings());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_GE(stored->values().size(), 4u);
+    for (const auto& [key, value] : stored->values()) EXPECT_TRUE(names.count(key)) << key << " is not in the table";
 }
 
 // The ad overlay, for a "useCase" never stored, 2 (the default) and 3.
@@ -68,15 +111,8 @@ class OverlayTest : public AppTest, public ::testing::WithParamInterface<Overlay
 TEST_P(OverlayTest, AsksTheHostAndGoesAwayOnlyForUseCasesOneAndTwo) {
     recordHost();
     if (GetParam().useCase) engine.settings().setInt("useCase", *GetParam().useCase);
-    auto scene = eng::Scene::create();
-    auto layer = eng::Node::make<eng::Layer>();
-    scene->addChild(layer);
-    engine.scenes.runFirst(scene);
-    auto menu = eng::Menu::create();
-    layer->addChild(menu);
-
     loadAd ad;
-    ad.loadInterAd(layer.get(), menu.get());
+    const auto [layer, menu] = runSceneWithOverlay(ad);
     EXPECT_NE(layer->childByName("overlay"), nullptr);
     EXPECT_EQ(layer->childByName("overlay")->localZ(), 11);
     EXPECT_FALSE(menu->enabled());
@@ -103,14 +139,14 @@ INSTANTIATE_TEST_SUITE_P(UseCases, OverlayTest,
                          ::testing::Values(OverlayCase{std::nullopt, false}, OverlayCase{2, false},
                                            OverlayCase{1, false}, OverlayCase{3, true}));
 
-TEST_F(AppTest, RootKeepsItsFallbackIdWithoutTheHostMethod) {
-    // Root is made once per process; without "getUniqueID" its id stays the fallback.
+TEST_F(AppTest, RootIsMadeOnceAndKeepsItsFallbackIdWithoutTheHostMethod) {
+    // No host in these tests offers "getUniqueID", whichever test makes Root first.
     engine.host.clear();
     Root* root = Root::get();
     ASSERT_NE(root, nullptr);
-    if (root == Root::RootObject) {
-        EXPECT_EQ(root->deviceId, "1234567890");
-    }
+    EXPECT_EQ(Root::RootObject, root);
+    EXPECT_EQ(Root::get(), root);
+    EXPECT_EQ(root->deviceId, "1234567890");
 }
 
 }  // namespace
