@@ -86,7 +86,6 @@ void SdlPointing::padRemoved(int instance) {
     const auto it = pads_.find(instance);
     if (it == pads_.end()) return;
     pointer_.releaseSource(padSource(instance));
-    sticks_.erase(instance);
     SDL_GameControllerClose(it->second);
     pads_.erase(it);
 }
@@ -140,12 +139,13 @@ bool SdlPointing::handle(const SDL_Event& e, float windowWidth, float windowHeig
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            if (!pads_.count(e.caxis.which)) return true;
-            eng::Vec2& s = sticks_[e.caxis.which];
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.x = axisValue(e.caxis.value);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.y = -axisValue(e.caxis.value);  // SDL's y grows down
-            else return true;
-            pointer_.stick(padSource(e.caxis.which), s);
+            const auto it = pads_.find(e.caxis.which);
+            if (it == pads_.end()) return true;
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return true;
+            // Both axes as the pad has them now: one moved while the window was away is not missed.
+            const float x = axisValue(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX));
+            const float y = axisValue(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY));
+            pointer_.stick(padSource(e.caxis.which), {x, -y});  // SDL's y grows down
             return true;
         }
         default: return false;

@@ -54,7 +54,6 @@ private:
     std::function<eng::Vec2(float, float)> toDesign_;
     bool padsOpen_ = false;
     std::map<int, _SDL_GameController*> pads_;  // instance id → controller
-    std::map<int, eng::Vec2> sticks_;            // instance id → left stick
 };
 
 }  // namespace plat

@@ -341,6 +341,21 @@ TEST_F(Loop, APadIsPluggedInMovesThePointerAndLetsGoWhenUnplugged) {
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
     ASSERT_TRUE(loop->frame());
     EXPECT_EQ(engine.pointer.position(), at) << "a stick at rest leaves the pointer";
+    // A tilt held when the focus goes no longer moves the pointer.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    ASSERT_TRUE(loop->frame());
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    const eng::Vec2 left = engine.pointer.position();
+    ASSERT_TRUE(loop->frame());
+    EXPECT_EQ(engine.pointer.position(), left);
+    // Moving the stick again reads both axes afresh.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    ASSERT_TRUE(loop->frame());
+    EXPECT_NEAR(engine.pointer.position().x, left.x + engine.pointer.motion().topSpeed / 30, 0.5);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    ASSERT_TRUE(loop->frame());
+    engine.pointer.mouseMoved(at);
 
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
     ASSERT_TRUE(loop->frame());
