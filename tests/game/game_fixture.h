@@ -35,6 +35,11 @@ struct GameFixture {
     void picture(const std::string& name, std::uint32_t w, std::uint32_t h) const {
         const auto path = root / name;
         std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << pngOfSize(w, h);
+    }
+
+    // A complete PNG stating the given size, with a token of pixel data.
+    static std::string pngOfSize(std::uint32_t w, std::uint32_t h) {
         std::string png("\x89PNG\r\n\x1a\n", 8);
         auto be = [](std::string& out, std::uint32_t v) {
             for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
@@ -53,7 +58,7 @@ struct GameFixture {
         chunk("IHDR", ihdr);
         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
         chunk("IEND", "");
-        std::ofstream(path, std::ios::binary) << png;
+        return png;
     }
 
     eng::RecordingAudio& audio() { return dynamic_cast<eng::RecordingAudio&>(engine.audio()); }

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -102,15 +104,18 @@ TEST(FileSettings, OddKeysAndValuesRoundTrip) {
 }
 
 // A child process writes without pause and is killed at random moments: every time the file
-// that is left must load, with a self-consistent value.
+// that is left must load, with a self-consistent value. HORSECARE_SETTINGS_KILLS sets the number
+// of kills (tools/reliability.sh runs 1000).
 TEST(FileSettings, KilledWriterAlwaysLeavesAReadableStore) {
+    const char* kills = std::getenv("HORSECARE_SETTINGS_KILLS");
+    const int rounds = kills ? std::max(1, std::atoi(kills)) : 30;
     ScratchDir dir;
     const auto payload = [](std::int32_t i) {
         return std::to_string(i) + ":" + std::string(static_cast<std::size_t>(3000 + (i * 37) % 5000), 'a' + i % 26);
     };
     std::mt19937 rng(12345);
     std::int32_t lastCounter = -1;
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
