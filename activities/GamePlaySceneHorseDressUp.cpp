@@ -145,7 +145,7 @@ void GamePlaySceneHorseDressUp::slideInCategories() {
     for (int i = 0; i < 4; ++i) {
         eng::MenuImageItem* item = categoryButtons[ix(i)];
         item->runAction(eng::Eased::elasticInOut(moveTo(kCategorySlide[i], kCategoryPlaces[i]), 0.3));
-        music.scaleUpDown(item, 0.3f, 1.1f, 1.0f);
+        activityTools::offer(music, item);
     }
 }
 

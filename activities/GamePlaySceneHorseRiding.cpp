@@ -187,7 +187,7 @@ void GamePlaySceneHorseRiding::sceneTouchEnded(eng::Vec2) {
 
 void GamePlaySceneHorseRiding::openDressing() {
     zoomButtons[0]->setEnabled(false);
-    music.reSetNode(zoomButtons[0]);
+    activityTools::take(music, zoomButtons[0]);
     zoomBackground->setVisible(true);
     for (int n = 1; n <= 5; ++n) {
         beltShadows[nth(n)] = placeSprite(this, numbered("HorseRideing/ZoomBelt/shdow/", n), beltShadowPositions[nth(n)],

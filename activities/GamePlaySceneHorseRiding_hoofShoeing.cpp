@@ -83,7 +83,7 @@ void GamePlaySceneHorseRiding::createHoofNodes() {
 
 void GamePlaySceneHorseRiding::openHoof() {
     zoomButtons[1]->setEnabled(false);
-    music.reSetNode(zoomButtons[1]);
+    activityTools::take(music, zoomButtons[1]);
     zoomBackground->runAction(scaleTo(1.0, 1));
     hoofViews[0]->runAction(scaleTo(1.0, 1));
     runAction(seq({wait(1.0), call([this] {

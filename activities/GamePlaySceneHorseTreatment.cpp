@@ -94,7 +94,7 @@ void GamePlaySceneHorseTreatment::makeTools() {
                         "stethoscopeParts" + std::to_string(i + 1));
     }
     stethoscopeParts[1]->setVisible(false);
-    music.scaleUpDown(stethoscopeParts[1], 0.3f, 1.1f, 1.0f);
+    offer(music, stethoscopeParts[1]);
     stethoscopeParts[3]->setVisible(false);
 }
 
