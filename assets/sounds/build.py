@@ -127,7 +127,7 @@ def cache_key(path: str, entry: dict, versions: str) -> str:
     if "say" in entry:
         v = voices.voice(entry["lang"])
         shaping = [v, voices.soften(v, synth.RATE), voices.festival_eval(v) + voices.FESTIVAL_LINES if "festival" in v else "",
-                   SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level_speech)]
+                   SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level_speech), inspect.getsource(trim_head)]
     h.update(json.dumps([path, entry, LAME, shaping, versions], sort_keys=True).encode())
     h.update(inspect.getsource(trim_tail).encode())
     if "synth" in entry:
@@ -189,6 +189,16 @@ def trim_tail(x: np.ndarray, floor_db: float = -60.0) -> np.ndarray:
     return synth.fade(y, 0.0, 0.02) if y.ndim == 1 else np.stack([synth.fade(c, 0.0, 0.02) for c in y.T], axis=1)
 
 
+def trim_head(x: np.ndarray, keep: float = 0.02) -> np.ndarray:
+    """Drops leading near-silence (Festival starts with up to 0.6 s of it), so a prompt is
+    heard the moment it plays; keeps a short lead-in and fades it in."""
+    a = np.abs(x)
+    loud = np.nonzero(a > np.max(a) * 0.01)[0] if len(a) else []
+    if not len(loud):
+        return x
+    return synth.fade(x[max(0, int(loud[0]) - synth.samples(keep)):], 0.005, 0.0)
+
+
 def level_speech(x: np.ndarray) -> np.ndarray:
     """Scales a spoken line to the speech loudness, lowered if its peak would pass the cap."""
     a = np.abs(x)
@@ -211,7 +221,7 @@ def say(entry: dict, tmp: pathlib.Path) -> np.ndarray:
         voices.speak_espeak(v, entry["say"], raw)
     opts, out_format, fx = voices.soften(v, synth.RATE)
     subprocess.run(["sox", *opts, str(raw), *out_format, str(soft), *fx], check=True, capture_output=True)
-    return level_speech(trim_tail(read_wav(soft)))
+    return level_speech(trim_tail(trim_head(read_wav(soft))))
 
 
 def speak_batch(code: str, lines: list) -> str:

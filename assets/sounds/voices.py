@@ -11,7 +11,7 @@ import subprocess
 # the diphone voices' durations; "pitch" shifts the result by cents with sox. Festival's
 # older voices read Latin-1, the newer ones UTF-8.
 VOICES = {
-    "en": {"festival": "voice_cmu_us_slt_arctic_hts", "speed": 0.87, "pitch": 100, "lowpass": 9000},
+    "en": {"festival": "voice_cmu_us_slt_arctic_hts", "speed": 0.8, "pitch": 100, "lowpass": 9000},
     "it": {"festival": "voice_lp_diphone", "stretch": 1.12, "encoding": "latin-1", "lowpass": 7000},
     "ca": {"festival": "voice_upc_ca_ona_hts", "speed": 0.9, "lowpass": 7000},
 }
