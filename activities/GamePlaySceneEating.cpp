@@ -41,7 +41,6 @@ std::shared_ptr<GamePlaySceneEating> GamePlaySceneEating::create(eng::PhysicsWor
 
 bool GamePlaySceneEating::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
-    canTapBasket1 = canTapHorse1 = canTapBasket2 = canTapHorse2 = canTapTrough = canDrink = false;
     buildContent();
     driftCloud();
     horse->runAction(moveTo(1, {675.5f, 295}));
@@ -113,11 +112,7 @@ void GamePlaySceneEating::driftCloud() {
 void GamePlaySceneEating::arrive() {
     // The basket slides in; the step opens from the layer so that leaving cancels it.
     grassBasket->runAction(seq({wait(1), glideTo(1, kBasketReady)}));
-    runAction(seq({wait(2), call([this] {
-                       canTapBasket1 = true;
-                       activityTools::offer(music, grassBasket);
-                       music.playEffect("sounds/grassstr.mp3", false);
-                   })}));
+    runAction(seq({wait(2), call([this] { advance(Step::BasketOffered); })}));
 }
 
 void GamePlaySceneEating::idleSounds() {
@@ -132,40 +127,43 @@ void GamePlaySceneEating::burst() {
     explosion->restart();
 }
 
+// ---- the steps ----
+
+void GamePlaySceneEating::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::Arriving: break;
+        case Step::BasketOffered: offerBasket(); break;
+        case Step::Pouring: pour(); break;
+        case Step::MealOffered: offerMeal(); break;
+        case Step::Eating: eat(); break;
+        case Step::TroughOffered: offerTrough(); break;
+        case Step::TroughComing: bringWater(); break;
+        case Step::DrinkOffered: offerDrink(); break;
+        case Step::Drinking: drinkAndRain(); break;
+    }
+}
+
 bool GamePlaySceneEating::sceneTouchBegan(eng::Vec2 at) {
     using activityTools::hits;
-    if (canTapBasket1 && hits(grassBasket, at)) {
-        canTapBasket1 = false;
-        pour(0, false, canTapHorse1);
-    }
-    if (canTapHorse1 && hits(horse, at)) {
-        canTapHorse1 = false;
-        eat(true);
-    }
-    if (canTapBasket2 && hits(grassBasket, at)) {
-        canTapBasket2 = false;
-        pour(1, true, canTapHorse2);
-    }
-    if (canTapHorse2 && hits(horse, at)) {
-        canTapHorse2 = false;
-        eat(false);
-    }
-    if (canTapTrough && hits(waterTrough, at)) {
-        canTapTrough = false;
-        bringWater();
-    }
-    if (canDrink && hits(horse, at)) {
-        canDrink = false;
-        drinkAndRain();
-    }
+    if (step == Step::BasketOffered && hits(grassBasket, at)) advance(Step::Pouring);
+    else if (step == Step::MealOffered && hits(horse, at)) advance(Step::Eating);
+    else if (step == Step::TroughOffered && hits(waterTrough, at)) advance(Step::TroughComing);
+    else if (step == Step::DrinkOffered && hits(horse, at)) advance(Step::Drinking);
     return true;
 }
 
-void GamePlaySceneEating::pour(int heap, bool greenGrass, bool& opens) {
+void GamePlaySceneEating::offerBasket() {
+    activityTools::offer(music, grassBasket);
+    music.playEffect("sounds/grassstr.mp3", false);
+}
+
+// The basket tilts over the tray and pours; the meal's heap grows (the second meal is green).
+void GamePlaySceneEating::pour() {
     activityTools::take(music, grassBasket);
     grassBasket->runAction(together({moveTo(1, kBasketOverTray), rotateBy(1, kBasketTilt)}));
-    eng::Sprite* grows = grassHeaps[static_cast<std::size_t>(heap)];
-    bool* next = &opens;
+    eng::Sprite* grows = grassHeaps[activityTools::nth(meal)];
+    const bool greenGrass = meal == 2;
     runAction(seq({wait(1.2), call([this, grows, greenGrass] {
                        if (greenGrass) grassFall->setTexture(eng::Engine::current()->textures.get("HorseEating/greengarss.png"));
                        grassFall->restart();
@@ -178,15 +176,19 @@ void GamePlaySceneEating::pour(int heap, bool greenGrass, bool& opens) {
                        grassBasket->runAction(together({moveTo(1, kBasketBack), rotateBy(1, -kBasketTilt)}));
                    }),
                    wait(1), call([this] { grassBasket->runAction(moveBy(0.5, {-300, 0})); }),
-                   wait(0.5), call([this, next] {
+                   wait(0.5), call([this] {
                        burst();
                        grassBasket->setPicture("HorseEating/GrassTokri/2.png");
-                       *next = true;
-                       hintHand->setVisible(true);
+                       advance(Step::MealOffered);
                    })}));
 }
 
-void GamePlaySceneEating::eat(bool firstMeal) {
+void GamePlaySceneEating::offerMeal() { hintHand->setVisible(true); }
+
+// The horse eats from the tray; after the first meal the basket comes back, after the second
+// the tray leaves and the trough comes.
+void GamePlaySceneEating::eat() {
+    const bool firstMeal = meal == 1;
     hintHand->setVisible(false);
     horseEyeClosed->setVisible(false);
     music.playAnimation(horse, 81, "HorseEating/horse/", 0.2f, 1, false);
@@ -206,25 +208,26 @@ void GamePlaySceneEating::eat(bool firstMeal) {
                    wait(1), call([this, firstMeal] {
                        horseEyeClosed->setVisible(true);
                        if (firstMeal) {
-                           canTapBasket2 = true;
-                           activityTools::offer(music, grassBasket);
-                           music.playEffect("sounds/grassstr.mp3", false);
+                           meal = 2;
+                           advance(Step::BasketOffered);
                        } else {
-                           canTapTrough = true;
-                           activityTools::offer(music, waterTrough);
-                           music.playEffect("sounds/waterwellstr.mp3", false);
+                           advance(Step::TroughOffered);
                        }
                    })}));
+}
+
+void GamePlaySceneEating::offerTrough() {
+    activityTools::offer(music, waterTrough);
+    music.playEffect("sounds/waterwellstr.mp3", false);
 }
 
 void GamePlaySceneEating::bringWater() {
     activityTools::take(music, waterTrough);
     waterTrough->runAction(glideTo(1, {487, 58}));
-    runAction(seq({wait(1), call([this] {
-                       canDrink = true;
-                       hintHand->setVisible(true);
-                   })}));
+    runAction(seq({wait(1), call([this] { advance(Step::DrinkOffered); })}));
 }
+
+void GamePlaySceneEating::offerDrink() { hintHand->setVisible(true); }
 
 void GamePlaySceneEating::drinkAndRain() {
     hintHand->setVisible(false);

@@ -6,9 +6,22 @@
 // Feeding and watering: every step is a tap on one node. The hay basket pours hay onto the feed
 // tray, the horse eats; the basket pours green grass, the horse eats again; the water trough
 // slides to the horse, the horse drinks; then the rain comes and the star popup ends it.
-// One step flag is live at a time: the timed sequence of a step raises the next flag.
 class GamePlaySceneEating : public ActivityLayer {
 public:
+    // What the child may tap next. Each step has one function that starts it, and advance() is
+    // the one place that moves on; the timed sequence of a step advances to the next.
+    enum class Step {
+        Arriving,       // the basket slides in
+        BasketOffered,  // the basket pulses: a tap pours meal `meal` (hay, then green grass)
+        Pouring,        // the basket pours onto the tray
+        MealOffered,    // the hand points at the horse: a tap starts the meal
+        Eating,         // the horse eats; then the basket comes back, or the trough is offered
+        TroughOffered,  // the trough pulses: a tap brings it to the horse
+        TroughComing,   // the trough slides to the horse
+        DrinkOffered,   // the hand points at the horse: a tap lets it drink
+        Drinking,       // the horse drinks, the rain comes, the star popup ends the activity
+    };
+
     GamePlaySceneEating();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
     [[nodiscard]] static std::shared_ptr<GamePlaySceneEating> create(eng::PhysicsWorld* world);
@@ -31,12 +44,8 @@ public:
     eng::ParticleSystem* rain = nullptr;
     eng::ParticleSystem* grassFall = nullptr;
 
-    bool canTapBasket1 = false;
-    bool canTapHorse1 = false;
-    bool canTapBasket2 = false;
-    bool canTapHorse2 = false;
-    bool canTapTrough = false;
-    bool canDrink = false;
+    Step step = Step::Arriving;
+    int meal = 1;  // 1: hay, 2: green grass
 
 protected:
     bool sceneTouchBegan(eng::Vec2 at) override;
@@ -46,12 +55,16 @@ private:
     void driftCloud();
     void arrive();
     void idleSounds();
-    // Steps 1 and 3: the basket tilts over the tray and pours; `heap` grows; `opens` goes live.
-    void pour(int heap, bool greenGrass, bool& opens);
-    // Steps 2 and 4: the horse eats from the tray; after the first meal the basket comes back,
-    // after the second the tray leaves and the trough comes.
-    void eat(bool firstMeal);
-    void bringWater();
-    void drinkAndRain();
     void burst();
+
+    void advance(Step next);
+    // One per step, in the order of the story.
+    void offerBasket();
+    void pour();
+    void offerMeal();
+    void eat();
+    void offerTrough();
+    void bringWater();
+    void offerDrink();
+    void drinkAndRain();
 };

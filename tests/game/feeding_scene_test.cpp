@@ -46,9 +46,11 @@ struct FeedingScene : PackSceneTest<GamePlaySceneEating> {
     }
 };
 
+using Step = GamePlaySceneEating::Step;
+
 TEST_F(FeedingScene, HayFallsOnlyWhileThePourSoundRunsAndTheSecondPouringIsGreen) {
     run(2.1);
-    ASSERT_TRUE(feeding->canTapBasket1);
+    ASSERT_EQ(feeding->step, Step::BasketOffered);
     const auto hayTexture = feeding->grassFall->texture();
     tap(feeding->grassBasket);
     run(1.0);
@@ -66,7 +68,8 @@ TEST_F(FeedingScene, HayFallsOnlyWhileThePourSoundRunsAndTheSecondPouringIsGreen
     run(1.5);
     tap(feeding->horse);
     run(19.6);
-    ASSERT_TRUE(feeding->canTapBasket2);
+    ASSERT_EQ(feeding->step, Step::BasketOffered);
+    ASSERT_EQ(feeding->meal, 2);
     tap(feeding->grassBasket);
     run(1.3);
     EXPECT_TRUE(feeding->grassFall->emitting());
@@ -86,10 +89,10 @@ TEST_F(FeedingScene, RainAndIdleSoundsOutlastTheEnd) {
     run(6.8);
     tap(feeding->horse);
     run(19.6);
-    ASSERT_TRUE(feeding->canTapTrough);
+    ASSERT_EQ(feeding->step, Step::TroughOffered);
     tap(feeding->waterTrough);
     run(1.1);
-    ASSERT_TRUE(feeding->canDrink);
+    ASSERT_EQ(feeding->step, Step::DrinkOffered);
     tap(feeding->horse);
     run(10.5);
     EXPECT_FALSE(feeding->rain->emitting());
@@ -110,8 +113,7 @@ TEST_F(FeedingScene, RainAndIdleSoundsOutlastTheEnd) {
         EXPECT_TRUE(c.path == "sounds/HorseExpression/0.mp3" || c.path == "sounds/HorseExpression/1.mp3") << c.path;
     }
     EXPECT_EQ(played("sounds/HorseExpression/0.mp3") + played("sounds/HorseExpression/1.mp3") - idleBefore, 12);
-    EXPECT_FALSE(feeding->canTapBasket1 || feeding->canTapHorse1 || feeding->canTapBasket2 || feeding->canTapHorse2 ||
-                 feeding->canTapTrough || feeding->canDrink);
+    EXPECT_EQ(feeding->step, Step::Drinking) << "no tap is live after the end";
 }
 
 }  // namespace
