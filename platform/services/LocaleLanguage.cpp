@@ -33,12 +33,14 @@ std::vector<std::string> localeLanguages(const EnvironmentReader& getenv) {
         const char* v = getenv(name);
         return v ? std::string(v) : std::string();
     };
-    std::string locale;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        locale = value(name);
-        if (!locale.empty()) break;
-    }
-    if (locale.empty()) locale = "C";
+    // The first that is set and not empty; the C locale when none is.
+    const std::string locale = [&value] {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            std::string v = value(name);
+            if (!v.empty()) return v;
+        }
+        return std::string("C");
+    }();
     std::vector<std::string> out;
     const std::string list = isCLocale(locale) ? std::string() : value("LANGUAGE");
     std::size_t start = 0;
