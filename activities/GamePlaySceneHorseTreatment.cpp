@@ -62,11 +62,7 @@ bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {
 
     music.playEffect(activity.startSound, false);
 
-    runAction(seq({wait(1), call([this] {
-                       xrayReady = true;
-                       offer(music, toolButtons[0]);
-                       music.playEffect("sounds/xray-bonestr.mp3", false);
-                   })}));
+    runAction(seq({wait(1), call([this] { advance(Step::XrayOffered); })}));
 
     closeFrame();
     return true;
@@ -118,78 +114,95 @@ void GamePlaySceneHorseTreatment::makeXray() {
 // ---- touches ----
 
 bool GamePlaySceneHorseTreatment::sceneTouchBegan(eng::Vec2 at) {
-    if (xrayReady && hits(toolButtons[0], at)) {
-        take(music, toolButtons[0]);
-        xrayReady = false;
-        bringGlass();
-    }
-    if (glassReady && hits(xrayGlass, at)) {
-        take(music, xrayGlass);
-        take(music, xrayFrame);
-        draggingGlass = true;
+    if (step == Step::XrayOffered && hits(toolButtons[0], at)) advance(Step::GlassComing);
+    if ((step == Step::GlassOffered || step == Step::Scanning) && hits(xrayGlass, at)) {
+        advance(Step::Scanning);
         return true;
     }
-    if (stethoscopeReady && hits(toolButtons[1], at)) {
-        take(music, toolButtons[1]);
-        stethoscopeReady = false;
-        stethoscopeSequence();
-    }
-    if (injectionReady && hits(syringe(), at)) {
-        take(music, syringe());
-        hintHand->setVisible(true);
-        syringe()->setPicture("HorseTreatment/injection/1.png");
-        draggingInjection = true;
+    if (step == Step::StethoscopeOffered && hits(toolButtons[1], at)) advance(Step::Listening);
+    if ((step == Step::SyringeOffered || step == Step::SyringeDragged) && hits(syringe(), at)) {
+        advance(Step::SyringeDragged);
         return true;
     }
-    if (bandageReady && hits(toolButtons[3], at)) {
-        take(music, toolButtons[3]);
-        bandageReady = false;
-        bandageSequence();
-    }
+    if (step == Step::BandageOffered && hits(toolButtons[3], at)) advance(Step::Finished);
     return true;
 }
 
 void GamePlaySceneHorseTreatment::sceneTouchMoved(eng::Vec2 at) {
-    if (draggingInjection) {
+    if (step == Step::SyringeDragged) {
         syringe()->setPosition(at);
-        if (overlaps(syringe(), stethoscopeParts[0])) {
-            hintHand->setVisible(false);
-            injectionReady = false;
-            draggingInjection = false;
-            injectionSequence();
-        }
+        if (overlaps(syringe(), stethoscopeParts[0])) advance(Step::Injecting);
     }
-    if (draggingGlass) {
+    if (step == Step::Scanning) {
         xrayGlass->setPosition(at);
         xrayFrame->setPosition(at);
         if (overlaps(xrayGlass, horse)) {
             xrayCount.count(music, "sounds/xray.m4a");
-            if (xrayCount.moves >= kGlassMovesNeeded) glassDone();
+            if (xrayCount.moves >= kGlassMovesNeeded) advance(Step::GlassLeaving);
         }
     }
 }
 
 void GamePlaySceneHorseTreatment::sceneTouchEnded(eng::Vec2) {
-    if (draggingInjection) releaseSyringe();
-    if (draggingGlass) releaseGlass();
+    if (step == Step::SyringeDragged) advance(Step::SyringeReturning);
+    if (step == Step::Scanning) advance(Step::GlassReturning);
+}
+
+// ---- the steps ----
+
+void GamePlaySceneHorseTreatment::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::Arriving: break;
+        case Step::XrayOffered: offerXray(); break;
+        case Step::GlassComing: bringGlass(); break;
+        case Step::GlassOffered: offerGlass(); break;
+        case Step::Scanning: takeGlass(); break;
+        case Step::GlassReturning: releaseGlass(); break;
+        case Step::GlassLeaving: glassDone(); break;
+        case Step::StethoscopeOffered: offerStethoscope(); break;
+        case Step::Listening: stethoscopeSequence(); break;
+        case Step::SyringeOffered: offerSyringe(); break;
+        case Step::SyringeDragged: takeSyringe(); break;
+        case Step::SyringeReturning: releaseSyringe(); break;
+        case Step::Injecting: injectionSequence(); break;
+        case Step::BandageOffered: offerBandage(); break;
+        case Step::Finished: bandageSequence(); break;
+    }
 }
 
 // ---- x-ray ----
 
+void GamePlaySceneHorseTreatment::offerXray() {
+    offer(music, toolButtons[0]);
+    music.playEffect("sounds/xray-bonestr.mp3", false);
+}
+
 void GamePlaySceneHorseTreatment::bringGlass() {
+    take(music, toolButtons[0]);
     xrayFrame->runAction(moveTo(1, kGlassInPlace));
     xrayGlass->runAction(moveTo(1, kGlassInPlace));
-    runAction(seq({wait(1), call([this] {
-                       glassReady = true;
-                       offer(music, xrayFrame);
-                       offer(music, xrayGlass);
-                   })}));
+    runAction(seq({wait(1), call([this] { advance(Step::GlassOffered); })}));
+}
+
+void GamePlaySceneHorseTreatment::offerGlass() {
+    offer(music, xrayFrame);
+    offer(music, xrayGlass);
+}
+
+void GamePlaySceneHorseTreatment::takeGlass() {
+    take(music, xrayGlass);
+    take(music, xrayFrame);
+}
+
+void GamePlaySceneHorseTreatment::releaseGlass() {
+    flyHome(xrayFrame, kGlassInPlace);
+    flyHome(xrayGlass, kGlassInPlace);
+    runAction(seq({wait(0.3), call([this] { advance(Step::GlassOffered); })}));
 }
 
 void GamePlaySceneHorseTreatment::glassDone() {
     music.stopAllEffect();
-    glassReady = false;
-    draggingGlass = false;
     xrayCount.moves = 0;
     // Down by 700, or further when the glass finished so high that its ring would still show.
     const float drop = std::max(700.0f, xrayFrame->position().y + xrayFrame->contentSize().height / 2 + 10);
@@ -197,26 +210,16 @@ void GamePlaySceneHorseTreatment::glassDone() {
     xrayGlass->runAction(moveBy(1, {0, -drop}));
     runAction(seq({wait(1), call([this] {
                        explosion->restart();
-                       stethoscopeReady = true;
-                       offer(music, toolButtons[1]);
-                   })}));
-}
-
-void GamePlaySceneHorseTreatment::releaseGlass() {
-    glassReady = false;
-    draggingGlass = false;
-    flyHome(xrayFrame, kGlassInPlace);
-    flyHome(xrayGlass, kGlassInPlace);
-    runAction(seq({wait(0.3), call([this] {
-                       glassReady = true;
-                       offer(music, xrayFrame);
-                       offer(music, xrayGlass);
+                       advance(Step::StethoscopeOffered);
                    })}));
 }
 
 // ---- stethoscope ----
 
+void GamePlaySceneHorseTreatment::offerStethoscope() { offer(music, toolButtons[1]); }
+
 void GamePlaySceneHorseTreatment::stethoscopeSequence() {
+    take(music, toolButtons[1]);
     eng::Sprite* stethoscope = stethoscopeParts[2];
     eng::Sprite* sign = stethoscopeParts[1];
     stethoscope->runAction(moveTo(1, {666, 216}));
@@ -230,15 +233,30 @@ void GamePlaySceneHorseTreatment::stethoscopeSequence() {
                        sign->setVisible(false);
                        stethoscope->runAction(moveTo(1, {666, -960}));
                    }),
-                   wait(1), call([this] {
-                       injectionReady = true;
-                       offer(music, syringe());
-                   })}));
+                   wait(1), call([this] { advance(Step::SyringeOffered); })}));
 }
 
 // ---- syringe ----
 
+void GamePlaySceneHorseTreatment::offerSyringe() { offer(music, syringe()); }
+
+void GamePlaySceneHorseTreatment::takeSyringe() {
+    take(music, syringe());
+    hintHand->setVisible(true);
+    syringe()->setPicture("HorseTreatment/injection/1.png");
+}
+
+void GamePlaySceneHorseTreatment::releaseSyringe() {
+    hintHand->setVisible(false);
+    flyHome(syringe(), kSyringeHome);
+    runAction(seq({wait(0.3), call([this] {
+                       syringe()->setPicture("HorseTreatment/Button/3.png");
+                       advance(Step::SyringeOffered);
+                   })}));
+}
+
 void GamePlaySceneHorseTreatment::injectionSequence() {
+    hintHand->setVisible(false);
     syringe()->runAction(moveTo(0.3, {654, 187}));
     runAction(seq({wait(1), call([this] {
                        music.playAnimation(syringe(), 6, "HorseTreatment/injection/", 0.3f, 1, false);
@@ -249,26 +267,16 @@ void GamePlaySceneHorseTreatment::injectionSequence() {
                        music.playEffect("sounds/bandagestr.mp3", false);
                        syringe()->setPicture("HorseTreatment/Button/3.png");
                        explosion->restart();
-                       bandageReady = true;
-                       offer(music, toolButtons[3]);
-                   })}));
-}
-
-void GamePlaySceneHorseTreatment::releaseSyringe() {
-    draggingInjection = false;
-    injectionReady = false;
-    hintHand->setVisible(false);
-    flyHome(syringe(), kSyringeHome);
-    runAction(seq({wait(0.3), call([this] {
-                       syringe()->setPicture("HorseTreatment/Button/3.png");
-                       injectionReady = true;
-                       offer(music, syringe());
+                       advance(Step::BandageOffered);
                    })}));
 }
 
 // ---- bandage: the end of the visit ----
 
+void GamePlaySceneHorseTreatment::offerBandage() { offer(music, toolButtons[3]); }
+
 void GamePlaySceneHorseTreatment::bandageSequence() {
+    take(music, toolButtons[3]);
     stethoscopeParts[3]->setVisible(true);
     music.playEffect("sounds/bandage-apply.mp3", false);
     runAction(seq({wait(1), call([this] { showStarPopup(); }), wait(2), call([this] { hideStarPopup(15.0f); })}));

@@ -14,12 +14,30 @@ class ClippingNode;
 // syringe is dragged to the injection spot, and the bandage's tap ends the activity.
 class GamePlaySceneHorseTreatment : public ActivityLayer {
 public:
+    // What the child may do next. Each step has one function that starts it, and advance() is
+    // the one place that moves on.
+    enum class Step {
+        Arriving,            // the tool buttons slide in
+        XrayOffered,         // the x-ray button pulses: a tap brings the glass up
+        GlassComing,         // the glass and its frame rise into place
+        GlassOffered,        // the glass pulses: touching it starts the scan
+        Scanning,            // the glass follows the finger; moves over the horse show its bones
+        GlassReturning,      // let go early: the glass flies back to its place
+        GlassLeaving,        // the scan is done: the glass sinks away
+        StethoscopeOffered,  // the stethoscope button pulses: a tap starts the listening
+        Listening,           // the stethoscope listens by itself
+        SyringeOffered,      // the syringe pulses: touching it starts the drag
+        SyringeDragged,      // the syringe follows the finger to the injection spot
+        SyringeReturning,    // let go short of the spot: the syringe flies back
+        Injecting,           // the injection is given
+        BandageOffered,      // the bandage button pulses: a tap bandages the spot
+        Finished,            // the star popup shows, the next button sways
+    };
+
     GamePlaySceneHorseTreatment();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
     [[nodiscard]] static std::shared_ptr<GamePlaySceneHorseTreatment> create(eng::PhysicsWorld* world);
     bool init(eng::PhysicsWorld* world);
-
-    // The pupil looks at the finger before the frame's sparkle and the tool steps.
 
     eng::Sprite* background = nullptr;
     eng::Sprite* wall = nullptr;
@@ -37,13 +55,7 @@ public:
     eng::ClippingNode* xrayClip = nullptr;
     eng::Sprite* xrayPicture = nullptr;
 
-    bool xrayReady = false;
-    bool stethoscopeReady = false;
-    bool injectionReady = false;
-    bool bandageReady = false;
-    bool glassReady = false;
-    bool draggingGlass = false;
-    bool draggingInjection = false;
+    Step step = Step::Arriving;
     // Counted moves of the glass over the horse.
     activityTools::RubCounter xrayCount;
 
@@ -56,12 +68,22 @@ private:
     void makeHorse();
     void makeTools();
     void makeXray();
+
+    void advance(Step next);
+    // One per step, in the order of the story.
+    void offerXray();
     void bringGlass();
-    void glassDone();
-    void stethoscopeSequence();
-    void injectionSequence();
-    void bandageSequence();
-    void releaseSyringe();
+    void offerGlass();
+    void takeGlass();
     void releaseGlass();
+    void glassDone();
+    void offerStethoscope();
+    void stethoscopeSequence();
+    void offerSyringe();
+    void takeSyringe();
+    void releaseSyringe();
+    void injectionSequence();
+    void offerBandage();
+    void bandageSequence();
     eng::Sprite* syringe() const { return toolButtons[2]; }
 };
