@@ -53,16 +53,6 @@ std::shared_ptr<GamePlaySceneSpa> GamePlaySceneSpa::create(eng::PhysicsWorld* wo
     return layer;
 }
 
-bool& GamePlaySceneSpa::dragging(int k) {
-    switch (k) {
-        case 1: return draggingPlucker;
-        case 2: return draggingBrush;
-        case 4: return draggingSoap;
-        case 5: return draggingShower;
-        default: return draggingTowel;
-    }
-}
-
 bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {
     if (!openFrame(physics)) return false;
 
@@ -165,97 +155,87 @@ void GamePlaySceneSpa::idleSounds() {
                            })})));
 }
 
+// ---- the steps ----
+
+void GamePlaySceneSpa::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::TrayComing: break;
+        case Step::ToolOffered: offerTool(); break;
+        case Step::ToolHeld: takeTool(); break;
+        case Step::ShowerOut: bringShowerOut(); break;
+        case Step::Working: break;
+        case Step::Finished: scissorsSequence(); break;
+    }
+}
+
+// Tool k is offered; the first time with its sound.
 void GamePlaySceneSpa::makeReady(int k, bool firstTime) {
-    ready(k) = true;
-    activityTools::offer(music, button(k));
+    tool = k;
+    advance(Step::ToolOffered);
     if (firstTime && kReadySounds[k - 1]) music.playEffect(kReadySounds[k - 1], false);
 }
 
-bool GamePlaySceneSpa::canTake(int k, eng::Vec2 at) const {
-    return toolReady[static_cast<std::size_t>(k - 1)] && hits(button(k), at);
+void GamePlaySceneSpa::offerTool() { activityTools::offer(music, button(tool)); }
+
+bool GamePlaySceneSpa::canTake(int k, eng::Vec2 at) const { return ready(k) && hits(button(k), at); }
+
+// The tool shows its working picture; the hand points where the plucker, the brush and the soap work.
+// The shower head is already out: taking it changes nothing on it.
+void GamePlaySceneSpa::takeTool() {
+    if (tool == 5) return;
+    activityTools::take(music, button(tool));
+    button(tool)->setPicture(kWorkingImages[tool - 1]);
+    if (tool == 1 || tool == 2 || tool == 4) hintHand->setVisible(true);
 }
 
-void GamePlaySceneSpa::takeTool(int k) {
-    activityTools::take(music, button(k));
-    button(k)->setPicture(kWorkingImages[k - 1]);
-    dragging(k) = true;
+void GamePlaySceneSpa::bringShowerOut() {
+    activityTools::take(music, button(5));
+    button(5)->setVisible(false);
+    shower->setVisible(true);
 }
 
 // ---- touches ----
 
 bool GamePlaySceneSpa::sceneTouchBegan(eng::Vec2 at) {
-    if (canTake(1, at)) {
-        takeTool(1);
-        hintHand->setVisible(true);
-        return true;
-    }
-    if (canTake(2, at)) {
-        takeTool(2);
-        hintHand->setVisible(true);
-        return true;
+    for (int k : {1, 2, 4, 6}) {
+        if (canTake(k, at)) {
+            advance(Step::ToolHeld);
+            return true;
+        }
     }
     if (canTake(3, at)) {
+        advance(Step::Working);
         shampooSequence();
-        ready(3) = false;
     }
-    if (canTake(4, at)) {
-        takeTool(4);
-        hintHand->setVisible(true);
-        return true;
-    }
-    if (canTake(5, at)) {
-        activityTools::take(music, button(5));
-        button(5)->setVisible(false);
-        shower->setVisible(true);
-        showerOut = true;
-        ready(5) = false;
-    }
+    if (canTake(5, at)) advance(Step::ShowerOut);
     // The touch that brings the shower head out grabs it at once when it lies inside its box.
-    if (showerOut && hits(shower, at)) {
-        draggingShower = true;
+    if (showerOut() && hits(shower, at)) {
+        advance(Step::ToolHeld);
         return true;
     }
-    if (canTake(6, at)) {
-        takeTool(6);
-        return true;
-    }
-    if (canTake(7, at)) {
-        scissorsSequence();
-        ready(7) = false;
-    }
+    if (canTake(7, at)) advance(Step::Finished);
     return true;
 }
 
 void GamePlaySceneSpa::sceneTouchMoved(eng::Vec2 at) {
-    if (draggingPlucker) {
-        button(1)->setPosition(at);
-        pluck();
-    }
-    if (draggingBrush) {
-        button(2)->setPosition(at);
-        brushDirt();
-    }
-    if (draggingSoap) {
-        button(4)->setPosition(at);
-        soapFoam();
-    }
-    if (draggingShower) {
-        shower->setPosition(at);
-        showerFoam();
-    }
-    if (draggingTowel) {
-        button(6)->setPosition(at);
-        towelDry();
+    if (step != Step::ToolHeld) return;
+    (tool == 5 ? shower : button(tool))->setPosition(at);
+    switch (tool) {
+        case 1: pluck(); break;
+        case 2: brushDirt(); break;
+        case 4: soapFoam(); break;
+        case 5: showerFoam(); break;
+        case 6: towelDry(); break;
+        default: break;
     }
 }
 
 void GamePlaySceneSpa::sceneTouchEnded(eng::Vec2) {
     // Whatever is still held goes back unfinished; the work done so far stays.
-    if (draggingPlucker) putBack(1);
-    if (draggingBrush) putBack(2);
-    if (draggingSoap) putBack(4);
-    if (draggingShower) putBackShower();
-    if (draggingTowel) putBack(6);
+    if (step != Step::ToolHeld) return;
+    if (tool == 5) putBackShower();
+    else putBack(tool);
 }
 
 // ---- rubbing ----
@@ -272,7 +252,7 @@ void GamePlaySceneSpa::pluck() {
         runAction(seq({wait(0.3), call([this] {
                            music.stopAllEffect();
                            // A plucker already put away keeps its button picture.
-                           if (draggingPlucker) button(1)->setPicture("Spa/placker/1.png");
+                           if (held(1)) button(1)->setPicture("Spa/placker/1.png");
                        })}));
     }
     if (std::all_of(leafRemoved.begin(), leafRemoved.end(), [](bool removed) { return removed; })) finishTool(1);
@@ -345,8 +325,7 @@ void GamePlaySceneSpa::towelDry() {
 // ---- a tool is finished or put back ----
 
 void GamePlaySceneSpa::finishTool(int k) {
-    ready(k) = false;
-    dragging(k) = false;
+    advance(Step::Working);
     if (k == 1) hintHand->setVisible(false);
     flyHome(button(k), kReturnPositions[k - 1]);
     const int nextTool = k == 1 ? 2 : k == 2 ? 3 : k == 4 ? 5 : 7;
@@ -358,9 +337,7 @@ void GamePlaySceneSpa::finishTool(int k) {
 }
 
 void GamePlaySceneSpa::finishShower() {
-    ready(5) = false;
-    showerOut = false;
-    draggingShower = false;
+    advance(Step::Working);
     flyHome(shower, kReturnPositions[4]);
     runAction(seq({wait(0.3), call([this] {
                        explosion->restart();
@@ -371,8 +348,7 @@ void GamePlaySceneSpa::finishShower() {
 }
 
 void GamePlaySceneSpa::putBack(int k) {
-    dragging(k) = false;
-    ready(k) = false;
+    advance(Step::Working);
     if (k != 6) hintHand->setVisible(false);
     flyHome(button(k), kReturnPositions[k - 1]);
     runAction(seq({wait(0.3), call([this, k] {
@@ -385,9 +361,7 @@ void GamePlaySceneSpa::putBack(int k) {
 }
 
 void GamePlaySceneSpa::putBackShower() {
-    draggingShower = false;
-    ready(5) = false;
-    showerOut = false;
+    advance(Step::Working);
     showerSpray->stop();
     sprayStopped = true;
     flyHome(shower, kReturnPositions[4]);

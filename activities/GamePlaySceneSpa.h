@@ -11,12 +11,21 @@
 // trimming ends the activity with the star popup. The horse's and the boy's pupils follow the finger.
 class GamePlaySceneSpa : public ActivityLayer {
 public:
+    // What the child may do next. Each step has one function that starts it, and advance() is
+    // the one place that moves on; `tool` (1 to 7) is the tray tool the step is about.
+    enum class Step {
+        TrayComing,   // the tools drop into the tray
+        ToolOffered,  // the tool pulses: a touch takes it (the shampoo and the scissors start at once)
+        ToolHeld,     // the tool follows the finger and works where it meets its target
+        ShowerOut,    // the shower head is out of the tray: touching it takes it
+        Working,      // a tool finishes or goes back, or the shampoo pours: nothing answers
+        Finished,     // the scissors trim; the star popup ends the activity
+    };
+
     GamePlaySceneSpa();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
     [[nodiscard]] static std::shared_ptr<GamePlaySceneSpa> create(eng::PhysicsWorld* world);
     bool init(eng::PhysicsWorld* world);
-
-    // The pupils look at the finger before the sparkle and the tools.
 
     eng::Sprite* background = nullptr;
     eng::Sprite* boy = nullptr;
@@ -41,12 +50,17 @@ public:
     eng::ParticleSystem* showerSpray = nullptr;
     eng::ParticleSystem* trimmerSpray = nullptr;
 
-    std::array<bool, 7> toolReady{};
-    bool draggingPlucker = false, draggingBrush = false, draggingSoap = false, draggingTowel = false;
-    bool showerOut = false;
-    bool draggingShower = false;
+    Step step = Step::TrayComing;
+    int tool = 1;
     bool sprayStopped = true;
     activityTools::RubCounter brushCount, soapCount, showerCount, towelCount;
+
+    // Tool k can be taken (it stays so while held, except the shower, which is out instead).
+    [[nodiscard]] bool ready(int k) const {
+        return tool == k && (step == Step::ToolOffered || (step == Step::ToolHeld && k != 5));
+    }
+    [[nodiscard]] bool held(int k) const { return tool == k && step == Step::ToolHeld; }
+    [[nodiscard]] bool showerOut() const { return tool == 5 && (step == Step::ShowerOut || step == Step::ToolHeld); }
 
 protected:
     bool sceneTouchBegan(eng::Vec2 at) override;
@@ -55,15 +69,18 @@ protected:
 
 private:
     eng::Sprite* button(int k) const { return toolButtons[static_cast<std::size_t>(k - 1)]; }
-    bool& ready(int k) { return toolReady[static_cast<std::size_t>(k - 1)]; }
-    bool& dragging(int k);
 
     void boyTalks();
     void trayIntro();
     void idleSounds();
     void makeReady(int k, bool firstTime);
     bool canTake(int k, eng::Vec2 at) const;
-    void takeTool(int k);
+
+    void advance(Step next);
+    // One per step.
+    void offerTool();
+    void takeTool();
+    void bringShowerOut();
 
     void pluck();
     void brushDirt();

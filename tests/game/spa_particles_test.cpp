@@ -40,15 +40,15 @@ struct SpaParticles : PackSceneTest<GamePlaySceneSpa> {
     // Straight to the shower step: the tray is in and button 5 is ready.
     void showerReady() {
         run(2.1);
-        spa->toolReady[0] = false;
-        spa->toolReady[4] = true;
+        spa->tool = 5;
+        spa->step = GamePlaySceneSpa::Step::ToolOffered;
     }
 };
 
 TEST_F(SpaParticles, ShowerSprayRunsOnlyOverTheFoamAndStopsWhenLetGo) {
     showerReady();
     ASSERT_TRUE(spa->onTouchBegan(at(kShowerSlot)));
-    ASSERT_TRUE(spa->draggingShower);
+    ASSERT_TRUE(spa->held(5));
     EXPECT_FALSE(spa->showerSpray->emitting());
 
     spa->onTouchMoved(at(kOverFoam));
@@ -63,29 +63,29 @@ TEST_F(SpaParticles, ShowerSprayRunsOnlyOverTheFoamAndStopsWhenLetGo) {
 
     spa->onTouchEnded(at(kOverFoam));
     EXPECT_FALSE(spa->showerSpray->emitting());
-    EXPECT_FALSE(spa->showerOut);
+    EXPECT_FALSE(spa->showerOut());
     run(0.35);
     EXPECT_FALSE(spa->shower->visible());
     EXPECT_TRUE(spa->toolButtons[4]->visible());
-    EXPECT_TRUE(spa->toolReady[4]);
+    EXPECT_TRUE(spa->ready(5));
 
     // Grabbed again, the count goes on and the spray starts with the first overlap.
     ASSERT_TRUE(spa->onTouchBegan(at(kShowerSlot)));
     for (int i = 0; i < 158; ++i) spa->onTouchMoved(at(kOverFoam));
     EXPECT_EQ(spa->showerCount.moves, 160);
-    EXPECT_FALSE(spa->draggingShower);
+    EXPECT_FALSE(spa->held(5));
     EXPECT_FALSE(spa->showerSpray->emitting());
-    EXPECT_FALSE(spa->toolReady[4]);
+    EXPECT_FALSE(spa->ready(5));
 }
 
 TEST_F(SpaParticles, TrimmerSprayRunsWhileTheScissorsTrim) {
     run(2.1);
-    spa->toolReady[0] = false;
-    spa->toolReady[6] = true;
+    spa->tool = 7;
+    spa->step = GamePlaySceneSpa::Step::ToolOffered;
     spa->toolButtons[6]->stopAllActions();
     ASSERT_TRUE(spa->onTouchBegan(at(spa->toolButtons[6]->position())));
     spa->onTouchEnded(at(spa->toolButtons[6]->position()));
-    EXPECT_FALSE(spa->toolReady[6]);
+    EXPECT_FALSE(spa->ready(7));
     run(0.9);
     EXPECT_FALSE(spa->trimmerSpray->emitting());
     run(0.2);
