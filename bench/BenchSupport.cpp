@@ -340,6 +340,8 @@ bool GameRig::open(std::string* error, bool realAudio) {
     if (!window) return false;
     SDL_GL_SetSwapInterval(0);
     if (!renderer.init(error)) return false;
+    renderer.setFullRedraw(fullRedraw);
+    if (window->showsRegions()) renderer.setTarget(plat::GlRenderer::Target::BackBuffer);
     // Pictures as the game's window has them: decoded in the background, uploaded by the frame.
     auto gl = std::make_unique<plat::GlImageSource>();
     gl->setBackgroundDecoding(backgroundDecoding);
@@ -377,12 +379,14 @@ FrameTimes GameRig::frame() {
     const double t2 = now();
     renderer.setDesignSize(engine.scenes.designSize());
     renderer.render(list, viewWidth, viewHeight);
-    // As the game's loop does: a frame that changed nothing is not shown again.
-    const bool show = renderer.needsPresent();
-    if (show) renderer.present();
+    // As the game's loop does: a frame that changed nothing is not shown again; where the window
+    // copies regions of its back buffer, only the changed ones are copied, without a swap.
+    const bool show = renderer.needsPresent(), regions = renderer.showsRegions();
+    if (show && !regions) renderer.present();
     if (finish) glFinish();
     const double t3 = now();
-    if (show) window->swap();
+    if (show && regions) window->showRegions(renderer.takeChanged());
+    else if (show) window->swap();
     const double t4 = now();
     f.update = (t1 - t0) * 1e3;
     f.visit = (t2 - t1) * 1e3;

@@ -135,6 +135,7 @@ public:
     plat::GlImageSource* pictures = nullptr;
     // As the game's window does (set before open()).
     bool backgroundDecoding = true;
+    bool fullRedraw = false;  // every frame drawn whole (--full-redraw)
     std::unique_ptr<plat::GameWindow> window;
     plat::GlRenderer renderer;
     eng::DrawList list;

@@ -5,7 +5,7 @@
 // in virtual time in the child process), then the child runs its normal frame loop in real time.
 // Each game state is measured twice in turns: as it draws now and with --full-redraw.
 //
-// Usage: bench_idle [--smoke] [--seconds S] [--only NAME] [--no-peers] [--shots DIR]   (under xvfb-run)
+// Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR]   (under xvfb-run)
 //   --shots DIR: each game run writes its last frame there, to see that it reached its scene.
 //        bench_idle --child SCRIPT_FILE START|DONE|- [window options]      (one measured game)
 #include <SDL.h>
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
         say("| %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str());
     }
 
-    if (!hasFlag(argc, argv, "--no-peers") && !smoke && only.empty()) {
+    if (!hasFlag(argc, argv, "--no-peers") && !smoke && (only.empty() || only == "peers")) {
         say("\n| peer, in its menu | CPU |\n|---|---:|\n");
         struct Peer {
             const char* name;
@@ -344,6 +344,11 @@ int main(int argc, char** argv) {
                 continue;
             }
             const std::string home = freshHome(p.command[0]);
+            // A first start sets up the program's own files (settings, caches); the measured
+            // second start finds them, as on a family computer.
+            Spawned first = spawn(command, home);
+            std::this_thread::sleep_for(std::chrono::seconds(15));
+            stop(first);
             const Spawned s = spawn(command, home);
             // Both show their menu within a few seconds; give them time to settle.
             std::this_thread::sleep_for(std::chrono::seconds(12));

@@ -9,7 +9,9 @@ build=${1:-$src/build/bench}
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHORSECARE_BENCH=ON >/dev/null
 cmake --build "$build" --target horsecare asset_pack bench_scenes bench_tour bench_sprites bench_pictures \
-      bench_startup bench_startup_floor first_frame_probe >/dev/null
+      bench_startup bench_startup_floor first_frame_probe bench_idle >/dev/null
+# The two programs the idle benchmark measures next to the game (needs root once).
+if [ "$(id -u)" = 0 ]; then "$here/setup-peers.sh" >/dev/null; fi
 
 export SDL_AUDIODRIVER=dummy
 b=$build/bench
@@ -26,6 +28,8 @@ echo; echo "## Tour through every scene"; echo
 windowed "$b/bench_tour"
 echo; echo "## Sprite stress"; echo
 windowed "$b/bench_sprites" 2>/dev/null
+echo; echo "## Idle CPU"; echo
+windowed "$b/bench_idle"
 echo; echo "## Headless speed"; echo
 python3 "$here/headless_speed.py" --game "$build/horsecare"
 echo; echo "# done, $(uptime | sed 's/.*load/load/')"

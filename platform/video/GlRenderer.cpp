@@ -445,6 +445,7 @@ void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
     // From the end: the largest opaque quad drawn unclipped so far hides whatever lies wholly under it.
     const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
     PixelRect cover;
+    covers_.assign(n, PixelRect{});
     for (std::size_t i = n; i-- > 0;) {
         if (list[i].kind != Kind::Quad || roles_[i] == Role::Skipped || roles_[i] == Role::Masking) continue;
         if (!cover.empty() && contains(cover, boxes_[i])) {
@@ -452,8 +453,8 @@ void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
             continue;
         }
         if (roles_[i] == Role::Free && blends_[i] == Blend::Opaque) {
-            const PixelRect inner = innerRect(list[i], sx, sy);
-            if (inner.area() > cover.area()) cover = inner;
+            covers_[i] = innerRect(list[i], sx, sy);
+            if (covers_[i].area() > cover.area()) cover = covers_[i];
         }
     }
 }
@@ -570,13 +571,24 @@ std::vector<PixelRect> GlRenderer::takeChanged() {
 
 // Clears the rectangle (or everything) and draws the list into it.
 void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    using Kind = eng::DrawCommand::Kind;
+    // The last opaque quad, drawn outside any clip, that covers the whole area hides the clear
+    // and everything before it there: drawing starts with it.
+    const PixelRect area = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
+    std::size_t start = list.size();
+    while (start > 0 && !contains(covers_[start - 1], area)) --start;
+    const bool covered = start > 0;
+    if (covered) --start;
+    // The stencil matters only to clips; depth is never used.
+    bool clips = false;
+    for (std::size_t i = start; i < list.size() && !clips; ++i) clips = list[i].kind == Kind::StencilBegin;
+    const GLbitfield clear = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (clips ? GL_STENCIL_BUFFER_BIT : 0);
+    if (clear) glClear(clear);
     batch_.clear();
     clips_.clear();
     ignoredClips_ = 0;
     applyClipState();
-    using Kind = eng::DrawCommand::Kind;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = start; i < list.size(); ++i) {
         const eng::DrawCommand& c = list[i];
         switch (c.kind) {
             case Kind::Quad:

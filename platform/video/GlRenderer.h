@@ -143,6 +143,7 @@ private:
     std::vector<PixelRect> boxes_;
     std::vector<Role> roles_;
     std::vector<Blend> blends_;
+    std::vector<PixelRect> covers_;  // pixels an unclipped opaque quad covers wholly, else empty
     std::vector<PixelRect> damage_;
     std::vector<std::uint16_t> lcs_;
     std::uint32_t factsHandle_ = 0;

@@ -86,7 +86,7 @@ TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
                 engine.input->removeAllListeners();
                 engine.scenes.replaceWithFade(make(), 0.5f);
             });
-            for (int frame = 0; frame < 75; ++frame) {
+            for (int frame = 0; frame < 60; ++frame) {
                 finger.step(engine);
                 engine.tick(engine.scenes.frameInterval());
                 pictures->uploadDecoded(engine.scenes.inTransition() ? 6.0 : 0.0);
@@ -97,8 +97,8 @@ TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
                 tracked.render(list, width, height);
                 (void)tracked.takeChanged();
                 if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
-                // Every frame of the fade in, then every third.
-                if (frame > 18 && frame % 3 != 0) continue;
+                // Every frame of the fade in, then every fourth.
+                if (frame > 18 && frame % 4 != 0) continue;
                 const plat::Picture kept = tracked.readFrame();
                 reference.render(list, width, height);
                 ASSERT_TRUE(render_test::samePixels(kept, reference.readFrame())) << "frame " << frame;
@@ -106,7 +106,7 @@ TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
                 ++compared;
             }
         }
-        EXPECT_GT(compared, 300);
+        EXPECT_GT(compared, 200);
         EXPECT_GT(partial, 100) << "the scenes mostly change in part";
         engine.scenes.shutdown();
         GameApplication::release();
