@@ -148,38 +148,61 @@ void GamePlaySceneHorseRiding::eventHandler(eng::MenuItem* sender) {
     stopAllActions();
     music.stopAllEffect();
     music.playEffect("sounds/selection.mp3", false);
-    if (zoom1) openDressing();
-    else openHoof();
+    advance(zoom1 ? Step::DressingOpens : Step::HoofOpens);
 }
 
 void GamePlaySceneHorseRiding::burst() { explosion->restart(); }
 
 void GamePlaySceneHorseRiding::pulse(eng::Node* node) { activityTools::offer(music, node); }
 
+// ---- the steps ----
+
+void GamePlaySceneHorseRiding::advance(Step next) {
+    step = next;
+    switch (next) {
+        case Step::Riding: break;
+        case Step::DressingOpens: openDressing(); break;
+        case Step::PieceOffered: offerPiece(); break;
+        case Step::PieceHeld: grabPiece(); break;
+        case Step::PiecePlaced: dropPiece(); break;
+        case Step::HoofOpens: openHoof(); break;
+        case Step::ShoeOffered: offerShoe(); break;
+        case Step::ShoeHeld: takeShoe(); break;
+        case Step::ShoeFitted: fitShoe(); break;
+        case Step::NailsOffered: offerNails(); break;
+        case Step::NailsSet: setNails(); break;
+        case Step::HammerButtonOffered: offerHammerButton(); break;
+        case Step::HammerOut: bringHammerOut(); break;
+        case Step::HammerHeld: takeHammer(); break;
+        case Step::HammerReturning: returnHammer(); break;
+        case Step::Hammering: firstHammering(); break;
+        case Step::LastNailsOffered: offerLastNails(); break;
+        case Step::Finished: secondHammering(); break;
+    }
+}
+
 // ---- touches: the live steps of both phases (the frame moves the pupils and the sparkle) ----
 
 bool GamePlaySceneHorseRiding::sceneTouchBegan(eng::Vec2 point) {
-    for (int n = 1; n <= 4; ++n) {
-        if (beltToolLive[nth(n)] && activityTools::hits(beltTools[nth(n)], point)) {
-            grabPiece(n);
-            return true;
-        }
+    if ((step == Step::PieceOffered || step == Step::PieceHeld) && activityTools::hits(beltTools[nth(piece)], point)) {
+        advance(Step::PieceHeld);
+        return true;
     }
     hoofTouchBegan(point);
     return true;
 }
 
 void GamePlaySceneHorseRiding::sceneTouchMoved(eng::Vec2 point) {
-    for (int n = 1; n <= 4; ++n) {
-        if (beltToolDragging[nth(n)]) dragPiece(n, point);
+    if (step == Step::PieceHeld) {
+        eng::Sprite* tool = beltTools[nth(piece)];
+        tool->setPosition(point);
+        if (activityTools::overlaps(tool, beltPieces[nth(piece)])) advance(Step::PiecePlaced);
     }
     hoofTouchMoved(point);
 }
 
 void GamePlaySceneHorseRiding::sceneTouchEnded(eng::Vec2) {
-    for (int n = 1; n <= 4; ++n) {
-        if (beltToolDragging[nth(n)]) releasePiece(n);
-    }
+    if (step == Step::PieceHeld) releasePiece();
     hoofTouchEnded();
 }
 
@@ -195,7 +218,8 @@ void GamePlaySceneHorseRiding::openDressing() {
     }
     runAction(seq({wait(1.0), call([this] { slideInBeltColumn(); }), wait(2.5), call([this] {
                        burst();
-                       makePieceLive(1);
+                       piece = 1;
+                       advance(Step::PieceOffered);
                    })}));
 }
 
@@ -207,25 +231,16 @@ void GamePlaySceneHorseRiding::slideInBeltColumn() {
     }
 }
 
-void GamePlaySceneHorseRiding::makePieceLive(int piece) {
-    pulse(beltTools[nth(piece)]);
-    beltToolLive[nth(piece)] = true;
-}
+void GamePlaySceneHorseRiding::offerPiece() { pulse(beltTools[nth(piece)]); }
 
-void GamePlaySceneHorseRiding::grabPiece(int piece) {
+void GamePlaySceneHorseRiding::grabPiece() {
     activityTools::take(music, beltTools[nth(piece)]);
-    beltToolDragging[nth(piece)] = true;
     // The last piece's place is the hardest to find: the hand points at it while it is held.
     if (piece == 4) hintHand->setVisible(true);
 }
 
-void GamePlaySceneHorseRiding::dragPiece(int piece, eng::Vec2 point) {
-    eng::Sprite* tool = beltTools[nth(piece)];
-    tool->setPosition(point);
-    if (activityTools::overlaps(tool, beltPieces[nth(piece)])) dropPiece(piece);
-}
-
-void GamePlaySceneHorseRiding::dropPiece(int piece) {
+// The piece takes its place on the horse; the next one comes a second later.
+void GamePlaySceneHorseRiding::dropPiece() {
     const std::size_t i = nth(piece);
     if (piece == 4) {
         hintHand->setVisible(false);
@@ -234,28 +249,24 @@ void GamePlaySceneHorseRiding::dropPiece(int piece) {
         beltShadows[4]->setVisible(false);
         beltPieces[i]->setVisible(true);
         music.playEffect("sounds/drag4.mp3", false);
-        beltToolLive[i] = false;
-        beltToolDragging[i] = false;
         closeDressing();
         return;
     }
     beltTools[i]->setVisible(false);
     beltShadows[i]->setVisible(false);
     beltPieces[i]->setVisible(true);
-    beltToolLive[i] = false;
-    beltToolDragging[i] = false;
     music.playEffect("sounds/drag" + std::to_string(piece) + ".mp3", false);
-    runAction(seq({wait(1.0), call([this, piece] {
+    runAction(seq({wait(1.0), call([this] {
                        if (piece == 1) burst();
-                       makePieceLive(piece + 1);
+                       ++piece;
+                       advance(Step::PieceOffered);
                    })}));
 }
 
-void GamePlaySceneHorseRiding::releasePiece(int piece) {
-    eng::Sprite* tool = beltTools[nth(piece)];
-    beltToolDragging[nth(piece)] = false;
-    activityTools::flyHome(tool, kBeltToolPlaces[nth(piece)]);
-    pulse(tool);
+// Let go short of its place: the piece flies back to the column and pulses again.
+void GamePlaySceneHorseRiding::releasePiece() {
+    activityTools::flyHome(beltTools[nth(piece)], kBeltToolPlaces[nth(piece)]);
+    advance(Step::PieceOffered);
     if (piece == 4) hintHand->setVisible(false);
 }
 

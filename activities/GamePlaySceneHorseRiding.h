@@ -11,9 +11,32 @@ class ProgressBar;
 // The riding scene: a boy beside the horse and two zoom buttons. The first opens the belt
 // close-up, where four dressing pieces are dragged onto their places one after the other; the
 // second opens the hoof close-up, where the shoe is fitted, six nails set and hammered in, and
-// the star popup ends the activity. The hoof phase lives in GamePlaySceneHorseRidingHoof.cpp.
+// the star popup ends the activity. The hoof phase lives in GamePlaySceneHorseRiding_hoofShoeing.cpp.
 class GamePlaySceneHorseRiding : public ActivityLayer {
 public:
+    // What the child may do next, through both close-ups. Each step has one function that
+    // starts it, and advance() is the one place that moves on.
+    enum class Step {
+        Riding,               // the first zoom button pulses: it opens the belt close-up
+        DressingOpens,        // the close-up opens and the column of pieces slides in
+        PieceOffered,         // dressing piece `piece` pulses: touching it takes it
+        PieceHeld,            // the piece follows the finger to its place on the horse
+        PiecePlaced,          // the next piece comes, or the close-up closes after the last
+        HoofOpens,            // (second zoom button) the hoof close-up opens, the tools slide in
+        ShoeOffered,          // the shoe pulses: touching it takes it
+        ShoeHeld,             // the shoe follows the finger to the hoof
+        ShoeFitted,           // the nails tool comes next
+        NailsOffered,         // the nails tool pulses: a tap sets the six nails
+        NailsSet,             // the hammer button comes next
+        HammerButtonOffered,  // the hammer button pulses: a tap brings the hammer out
+        HammerOut,            // the hammer lies where the button was: touching it takes it
+        HammerHeld,           // the hammer follows the finger to the first nail
+        HammerReturning,      // let go short of the nail: back to the column
+        Hammering,            // the hammer drives the first three nails by itself
+        LastNailsOffered,     // the hammer pulses: a tap drives the last three
+        Finished,             // the close-up closes and the star popup ends the activity
+    };
+
     GamePlaySceneHorseRiding();
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
     [[nodiscard]] static std::shared_ptr<GamePlaySceneHorseRiding> create(eng::PhysicsWorld* world);
@@ -41,8 +64,6 @@ public:
     std::array<eng::Vec2, 5> beltShadowPositions{};
     std::array<eng::Sprite*, 4> beltPieces{};
     std::array<eng::Vec2, 4> beltPiecePositions{};
-    std::array<bool, 4> beltToolLive{};
-    std::array<bool, 4> beltToolDragging{};
 
     // ---- the hoof phase ----
     std::array<eng::Sprite*, 3> hoofTools{};
@@ -54,13 +75,9 @@ public:
     std::array<eng::Sprite*, 6> nailHeads{};
     std::array<eng::Vec2, 6> nailHeadPositions{};
     eng::Sprite* hammer = nullptr;
-    bool shoeToolLive = false;
-    bool draggingShoe = false;
-    bool nailsToolLive = false;
-    bool hammerButtonLive = false;
-    bool hammerLive = false;
-    bool draggingHammer = false;
-    bool lastNailsLive = false;
+
+    Step step = Step::Riding;
+    int piece = 1;  // the dressing piece under way, 1 to 4
 
 protected:
     std::vector<eng::MenuItemPtr> extraButtons() override;
@@ -73,24 +90,35 @@ private:
     void pulse(eng::Node* node);
     void startIdleLoops();
 
-    // dressing
+    void advance(Step next);
+
+    // dressing, one per step
     void openDressing();
     void slideInBeltColumn();
-    void makePieceLive(int piece);
-    void grabPiece(int piece);
-    void dragPiece(int piece, eng::Vec2 at);
-    void dropPiece(int piece);
-    void releasePiece(int piece);
+    void offerPiece();
+    void grabPiece();
+    void dropPiece();
+    void releasePiece();
     void closeDressing();
 
-    // hoof shoeing (GamePlaySceneHorseRidingHoof.cpp)
+    // hoof shoeing (GamePlaySceneHorseRiding_hoofShoeing.cpp), one per step
     void createHoofNodes();
     void openHoof();
+    void offerShoe();
+    void takeShoe();
+    void fitShoe();
+    void offerNails();
+    void setNails();
+    void offerHammerButton();
+    void bringHammerOut();
+    void takeHammer();
+    void returnHammer();
+    void firstHammering();
+    void offerLastNails();
+    void secondHammering();
     bool hoofTouchBegan(eng::Vec2 at);
     void hoofTouchMoved(eng::Vec2 at);
     void hoofTouchEnded();
     void strikeNail(int nail);
     void finishNail(int nail);
-    void firstHammering();
-    void secondHammering();
 };

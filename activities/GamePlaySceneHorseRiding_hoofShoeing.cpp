@@ -96,99 +96,101 @@ void GamePlaySceneHorseRiding::openHoof() {
                    }),
                    wait(2.0), call([this] {
                        burst();
-                       pulse(hoofTools[0]);
-                       shoeToolLive = true;
+                       advance(Step::ShoeOffered);
                        music.playEffect("sounds/put-steel.mp3", false);
                    })}));
 }
 
+void GamePlaySceneHorseRiding::offerShoe() { pulse(hoofTools[0]); }
+
+void GamePlaySceneHorseRiding::takeShoe() { activityTools::take(music, hoofTools[0]); }
+
+// The shoe is on the hoof; the nails tool is offered a second later.
+void GamePlaySceneHorseRiding::fitShoe() {
+    hoofTools[0]->setVisible(false);
+    hoofViews[1]->setVisible(true);
+    runAction(seq({wait(1.0), call([this] {
+                       advance(Step::NailsOffered);
+                       music.playEffect("sounds/nailsstr.mp3", false);
+                   })}));
+}
+
+void GamePlaySceneHorseRiding::offerNails() { pulse(hoofTools[1]); }
+
+// The six nails show in the hoof; the hammer button is offered a second later.
+void GamePlaySceneHorseRiding::setNails() {
+    activityTools::take(music, hoofTools[1]);
+    for (auto* bar : nailBars) bar->setVisible(true);
+    music.playEffect("sounds/nailapply.mp3", false);
+    runAction(seq({wait(1.0), call([this] {
+                       burst();
+                       advance(Step::HammerButtonOffered);
+                       music.playEffect("sounds/hammerstr.mp3", false);
+                   })}));
+}
+
+void GamePlaySceneHorseRiding::offerHammerButton() { pulse(hoofTools[2]); }
+
+void GamePlaySceneHorseRiding::bringHammerOut() {
+    activityTools::take(music, hoofTools[2]);
+    hoofTools[2]->setVisible(false);
+    hammer->setPosition(kHammerHome);
+    hammer->setVisible(true);
+}
+
+void GamePlaySceneHorseRiding::takeHammer() { activityTools::take(music, hammer); }
+
+// Let go short of the nail: back to the column, and the button has to be tapped again.
+void GamePlaySceneHorseRiding::returnHammer() {
+    activityTools::flyHome(hammer, kHammerHome);
+    runAction(seq({wait(0.3), call([this] {
+                       hammer->setVisible(false);
+                       hoofTools[2]->setVisible(true);
+                       advance(Step::HammerButtonOffered);
+                   })}));
+}
+
+void GamePlaySceneHorseRiding::offerLastNails() { pulse(hammer); }
+
 bool GamePlaySceneHorseRiding::hoofTouchBegan(eng::Vec2 point) {
-    if (shoeToolLive && activityTools::hits(hoofTools[0], point)) {
-        activityTools::take(music, hoofTools[0]);
-        draggingShoe = true;
+    if ((step == Step::ShoeOffered || step == Step::ShoeHeld) && activityTools::hits(hoofTools[0], point)) {
+        advance(Step::ShoeHeld);
         return true;
     }
-    if (nailsToolLive && activityTools::hits(hoofTools[1], point)) {
-        activityTools::take(music, hoofTools[1]);
-        for (auto* bar : nailBars) bar->setVisible(true);
-        music.playEffect("sounds/nailapply.mp3", false);
-        runAction(seq({wait(1.0), call([this] {
-                           burst();
-                           hammerButtonLive = true;
-                           pulse(hoofTools[2]);
-                           music.playEffect("sounds/hammerstr.mp3", false);
-                       })}));
-        nailsToolLive = false;
-    }
+    if (step == Step::NailsOffered && activityTools::hits(hoofTools[1], point)) advance(Step::NailsSet);
     // The hammer comes out where the button was, so the same touch may already hold it.
-    if (hammerButtonLive && activityTools::hits(hoofTools[2], point)) {
-        activityTools::take(music, hoofTools[2]);
-        hoofTools[2]->setVisible(false);
-        hammer->setPosition(kHammerHome);
-        hammer->setVisible(true);
-        hammerButtonLive = false;
-        hammerLive = true;
-    }
-    if (hammerLive && activityTools::hits(hammer, point)) {
-        activityTools::take(music, hammer);
-        draggingHammer = true;
+    if (step == Step::HammerButtonOffered && activityTools::hits(hoofTools[2], point)) advance(Step::HammerOut);
+    if ((step == Step::HammerOut || step == Step::HammerHeld) && activityTools::hits(hammer, point)) {
+        advance(Step::HammerHeld);
         return true;
     }
-    if (lastNailsLive && activityTools::hits(hammer, point)) {
-        activityTools::take(music, hammer);
-        hammer->runAction(moveTo(1.0, kHammerAtNail4));
-        secondHammering();
-        lastNailsLive = false;
+    if (step == Step::LastNailsOffered && activityTools::hits(hammer, point)) {
+        advance(Step::Finished);
         return true;
     }
     return false;
 }
 
 void GamePlaySceneHorseRiding::hoofTouchMoved(eng::Vec2 point) {
-    if (draggingShoe) {
+    if (step == Step::ShoeHeld) {
         hoofTools[0]->setPosition(point);
-        if (activityTools::overlaps(hoofTools[0], hoofViews[1])) {
-            hoofTools[0]->setVisible(false);
-            hoofViews[1]->setVisible(true);
-            shoeToolLive = false;
-            draggingShoe = false;
-            runAction(seq({wait(1.0), call([this] {
-                               nailsToolLive = true;
-                               pulse(hoofTools[1]);
-                               music.playEffect("sounds/nailsstr.mp3", false);
-                           })}));
-        }
+        if (activityTools::overlaps(hoofTools[0], hoofViews[1])) advance(Step::ShoeFitted);
     }
-    if (draggingHammer) {
+    if (step == Step::HammerHeld) {
         hammer->setPosition(point);
         if (activityTools::overlaps(hammer, nailBars[0])) {
             hammer->runAction(moveTo(0.3, kHammerAtNail1));
-            hammerButtonLive = false;
-            hammerLive = false;
-            draggingHammer = false;
-            firstHammering();
+            advance(Step::Hammering);
         }
     }
 }
 
 void GamePlaySceneHorseRiding::hoofTouchEnded() {
-    if (draggingShoe) {
-        draggingShoe = false;
+    if (step == Step::ShoeHeld) {
         activityTools::flyHome(hoofTools[0], kHoofToolPlaces[0]);
-        pulse(hoofTools[0]);
+        advance(Step::ShoeOffered);
     }
-    if (draggingHammer) {
-        // Let go short of the nail: back to the column, and the button has to be tapped again.
-        draggingHammer = false;
-        hammerLive = false;
-        activityTools::flyHome(hammer, kHammerHome);
-        runAction(seq({wait(0.3), call([this] {
-                           hammer->setVisible(false);
-                           hoofTools[2]->setVisible(true);
-                           hammerButtonLive = true;
-                           pulse(hoofTools[2]);
-                       })}));
-    }
+    if (step == Step::HammerHeld) advance(Step::HammerReturning);
 }
 
 void GamePlaySceneHorseRiding::strikeNail(int nail) {
@@ -215,12 +217,13 @@ void GamePlaySceneHorseRiding::firstHammering() {
                    wait(0.5), call([this] { strikeNail(3); }), wait(3.0), call([this] { finishNail(3); }),
                    wait(1.0), call([this] {
                        burst();
-                       lastNailsLive = true;
-                       pulse(hammer);
+                       advance(Step::LastNailsOffered);
                    })}));
 }
 
 void GamePlaySceneHorseRiding::secondHammering() {
+    activityTools::take(music, hammer);
+    hammer->runAction(moveTo(1.0, kHammerAtNail4));
     runAction(seq({wait(1.0), call([this] { strikeNail(4); }), wait(3.0), call([this] { finishNail(4); }),
                    wait(0.5), call([this] { strikeNail(5); }), wait(3.0), call([this] { finishNail(5); }),
                    wait(0.5), call([this] { strikeNail(6); }), wait(3.0), call([this] { finishNail(6); }),
