@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/core/Vec2.h"
 
 namespace eng {
@@ -25,6 +27,13 @@ struct PointerMotion {
         if (m <= deadZone) return {};
         const float k = (m > 1 ? 1 : (m - deadZone) / (1 - deadZone));
         return v / m * (topSpeed * k * k);
+    }
+
+    // How far to deflect a stick for `speed` (0 .. topSpeed): the inverse of stickVelocity's curve.
+    [[nodiscard]] float stickDeflection(float speed) const {
+        if (speed <= 0) return 0;
+        const float k = speed >= topSpeed ? 1 : std::sqrt(speed / topSpeed);
+        return deadZone + (1 - deadZone) * k;
     }
 };
 

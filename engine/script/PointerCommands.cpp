@@ -44,12 +44,12 @@ std::optional<float> axis(const std::string& s) {
 }
 
 // Each key steering may hold, by the way it goes on each axis.
-void holdSteering(PointerInput& p, int dx, int dy) {
+void holdSteering(PointerInput& p, int source, int dx, int dy) {
     stopSteering(p);
-    if (dx < 0) p.keyDown(kSteering, PointerKey::Left);
-    if (dx > 0) p.keyDown(kSteering, PointerKey::Right);
-    if (dy > 0) p.keyDown(kSteering, PointerKey::Up);
-    if (dy < 0) p.keyDown(kSteering, PointerKey::Down);
+    if (dx < 0) p.keyDown(source, PointerKey::Left);
+    if (dx > 0) p.keyDown(source, PointerKey::Right);
+    if (dy > 0) p.keyDown(source, PointerKey::Up);
+    if (dy < 0) p.keyDown(source, PointerKey::Down);
 }
 
 }  // namespace
@@ -102,25 +102,42 @@ void apply(Engine& engine, const Step& s) {
 }
 
 void stopSteering(PointerInput& p) {
-    for (PointerKey k : {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down}) p.keyUp(kSteering, k);
+    for (int source : {kSteering, kSteeringPad}) {
+        for (PointerKey k : {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down}) p.keyUp(source, k);
+    }
+    p.stick(kSteeringPad, {});
+}
+
+std::optional<Steer> steerWith(const std::string& word) {
+    if (word == "keys") return Steer::Keys;
+    if (word == "dpad") return Steer::Dpad;
+    if (word == "stick") return Steer::Stick;
+    return std::nullopt;
 }
 
 Steering steering(const PointerInput& p, Vec2 target, float dt) {
     // A point past the edge of the screen is reached at the edge.
     const Vec2 d = p.clamped(target) - p.position();
-    if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) return {0, 0, true};
+    if (std::fabs(d.x) <= kSteerTolerance && std::fabs(d.y) <= kSteerTolerance) return {0, 0, {}, true};
     const float step = p.keySpeed() * dt;
     auto way = [step](float remaining) {
         if (std::fabs(remaining) <= kSteerTolerance || std::fabs(remaining) < step) return 0;
         return remaining > 0 ? 1 : -1;
     };
+    const PointerMotion& m = p.motion();
+    const float distance = d.length();
+    const Vec2 stick = d / distance * m.stickDeflection(std::fmin(m.topSpeed, distance / 2 / dt));
     // With both axes let go, nothing is held for one frame; the press after it starts slowly.
-    return {way(d.x), way(d.y), false};
+    return {way(d.x), way(d.y), stick, false};
 }
 
-bool steerTowards(PointerInput& p, Vec2 target, float dt) {
+bool steerTowards(PointerInput& p, Vec2 target, float dt, Steer with) {
     const Steering s = steering(p, target, dt);
-    holdSteering(p, s.dx, s.dy);
+    switch (with) {
+        case Steer::Keys: holdSteering(p, kSteering, s.dx, s.dy); break;
+        case Steer::Dpad: holdSteering(p, kSteeringPad, s.dx, s.dy); break;
+        case Steer::Stick: p.stick(kSteeringPad, s.arrived ? Vec2{} : s.stick); break;
+    }
     return s.arrived;
 }
 

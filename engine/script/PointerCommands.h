@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,17 @@ class Engine;
 //                            enter (the keyboard), pad-left pad-right pad-up pad-down pad-a
 //                            pad-b (the first pad; pad-b is the back key)
 //   stick X Y                the first pad's left stick, each axis -1..1, y up
-//   steer POINT              (in ScriptRunner) arrow keys until the pointer is on the point
+//   steer POINT [WITH]       (in ScriptRunner) the arrow keys, the pad's d-pad or its stick until
+//                            the pointer is on the point
 namespace pointer_script {
 
 // The script's pad, as a source of the pointer.
 inline constexpr int kPad = 1;
-// Direction keys `steer` holds, apart from those a script holds itself.
+// What `steer` moves the pointer with: the arrow keys, the pad's d-pad or its left stick.
+enum class Steer : std::uint8_t { Keys, Dpad, Stick };
+// The sources `steer` holds its keys and stick as, apart from those a script holds itself.
 inline constexpr int kSteering = -1;
+inline constexpr int kSteeringPad = -2;
 // How near `steer` brings the pointer, in design units.
 inline constexpr float kSteerTolerance = 3.0f;
 
@@ -39,19 +44,26 @@ struct Step {
 [[nodiscard]] bool isCommand(const std::string& word);
 void apply(Engine& engine, const Step& step);
 
-// Which arrow keys to hold in the next frame to bring the pointer nearer the target: each axis
-// -1, 0 or 1. An axis the step of the keys held now would overshoot is let go, so that the next
-// press there starts slowly again. `arrived` once the pointer is within kSteerTolerance (of the
-// nearest point on the screen, for a target beyond its edge).
+// What to hold in the next frame to bring the pointer nearer the target.
+//  - dx, dy: the direction keys (or d-pad buttons), each axis -1, 0 or 1. An axis the step of
+//    the keys held now would overshoot is let go, so that the next press there starts slowly.
+//  - stick: the stick's deflection instead, pushed fully while far and eased off near the
+//    target, so that each frame covers at most half of the way left (a hand slowing down).
+// `arrived` once the pointer is within kSteerTolerance (of the nearest point on the screen, for
+// a target beyond its edge).
 struct Steering {
     int dx = 0, dy = 0;
+    Vec2 stick;
     bool arrived = false;
 };
 [[nodiscard]] Steering steering(const PointerInput& pointer, Vec2 target, float dt);
-// Holds the keys of steering() as source kSteering; true, with every key let go, on arrival.
-bool steerTowards(PointerInput& pointer, Vec2 target, float dt);
+// Holds what steering() says with `with` (keys as source kSteering, the d-pad and stick as
+// kSteeringPad); true, with everything let go, on arrival.
+bool steerTowards(PointerInput& pointer, Vec2 target, float dt, Steer with = Steer::Keys);
 // Lets go of what steering holds.
 void stopSteering(PointerInput& pointer);
+// The word after `steer POINT` (keys, dpad, stick); nothing for another word.
+[[nodiscard]] std::optional<Steer> steerWith(const std::string& word);
 
 // The `pointer x|y|down|shown` query.
 [[nodiscard]] std::string query(const PointerInput& pointer, const std::vector<std::string>& args, std::string& error);

@@ -37,6 +37,7 @@ struct ScriptRunner::Command {
     double tolerance = 1e-3;
     std::string file;
     pointer_script::Step pointer;
+    pointer_script::Steer steerWith = pointer_script::Steer::Keys;
 };
 
 namespace {
@@ -382,7 +383,15 @@ bool ScriptRunner::parseText(const std::string& script, const std::string& name,
             c.pointer = *step;
         } else if (cmd == "steer") {
             c.op = Command::Op::Steer;
-            if (!point(c.a) || at != w.size()) return bad("steer needs one point: steer X Y or steer @NODE");
+            const char* usage = "steer needs one point and may name what steers: steer X Y or steer @NODE, then keys, dpad or stick";
+            if (!point(c.a)) return bad(usage);
+            if (at + 1 == w.size()) {
+                const auto with = pointer_script::steerWith(w[at]);
+                if (!with) return bad(usage);
+                c.steerWith = *with;
+                ++at;
+            }
+            if (at != w.size()) return bad(usage);
         } else if (cmd == "screenshot") {
             c.op = Command::Op::Screenshot;
             if (w.size() != 2) return bad("screenshot needs one file name");
@@ -538,7 +547,7 @@ int ScriptRunner::execute(const Command& c) {
             engine_.trace.emit("input", {{"kind", "steer"}, {"x", x}, {"y", y}, {"line", c.line}});
             const float dt = engine_.scenes.frameInterval();
             for (int i = 0; i < kSteerFrames; ++i) {
-                if (pointer_script::steerTowards(engine_.pointer, {x, y}, dt)) return Passed;
+                if (pointer_script::steerTowards(engine_.pointer, {x, y}, dt, c.steerWith)) return Passed;
                 if (!frames(1)) {
                     pointer_script::stopSteering(engine_.pointer);
                     return Passed;

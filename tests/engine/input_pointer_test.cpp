@@ -193,30 +193,47 @@ TEST_F(PointerTest, ATouchHidesThePointerAndTheMouseOrAKeyBringsItBack) {
     EXPECT_TRUE(p().shown());
 }
 
-// Steering, as the script's `steer` and the window tests use it: it arrives without running
-// past, also at a point beyond the edge (at the edge), and lets go of its keys on arrival.
+// Steering, as the script's `steer` and the window tests use it: with the arrow keys, the d-pad
+// or the stick it arrives without running past, also a few units away (fine placing) and at a
+// point beyond the edge (at the edge), and lets go of everything on arrival.
 TEST_F(PointerTest, SteeringArrivesNearTheTargetAndLetsGo) {
+    using eng::pointer_script::Steer;
     const std::vector<std::pair<Vec2, Vec2>> cases = {
         {{481, 320}, {480, 320}},     // already there
         {{900, 40}, {900, 40}},       // far, on both axes
         {{470, 330}, {470, 330}},     // a few units
+        {{485, 316}, {485, 316}},     // just beyond the tolerance
         {{1200, -50}, {960, 0}},      // beyond the corner
     };
-    for (const auto& [target, reached] : cases) {
-        p().cancelAll();
-        p().mouseMoved({480, 320});
-        int n = 0;
-        while (!eng::pointer_script::steerTowards(p(), target, kDt) && n < 200) {
-            frames(1);
-            ++n;
+    for (const Steer with : {Steer::Keys, Steer::Dpad, Steer::Stick}) {
+        for (const auto& [target, reached] : cases) {
+            const std::string what = std::to_string(static_cast<int>(with)) + " to " + std::to_string(target.x) +
+                                     "," + std::to_string(target.y);
+            p().cancelAll();
+            p().mouseMoved({480, 320});
+            int n = 0;
+            while (!eng::pointer_script::steerTowards(p(), target, kDt, with) && n < 200) {
+                frames(1);
+                ++n;
+            }
+            EXPECT_LT(n, 60) << what;
+            EXPECT_NEAR(p().position().x, reached.x, eng::pointer_script::kSteerTolerance) << what;
+            EXPECT_NEAR(p().position().y, reached.y, eng::pointer_script::kSteerTolerance) << what;
+            const Vec2 at = p().position();
+            frames(2);
+            EXPECT_EQ(p().position(), at) << "nothing is left held: " << what;
         }
-        EXPECT_LT(n, 60) << target.x << "," << target.y;
-        EXPECT_NEAR(p().position().x, reached.x, eng::pointer_script::kSteerTolerance) << target.x;
-        EXPECT_NEAR(p().position().y, reached.y, eng::pointer_script::kSteerTolerance) << target.y;
-        const Vec2 at = p().position();
-        frames(2);
-        EXPECT_EQ(p().position(), at) << "no key is left held";
     }
+}
+
+// The stick's curve and its inverse agree, so a hand can ask for any speed up to the top.
+TEST_F(PointerTest, TheStickGivesEverySpeedFromACrawlToTheTop) {
+    const eng::PointerMotion m;
+    for (const float speed : {0.5f, 3.0f, 30.0f, 300.0f, 1200.0f}) {
+        EXPECT_NEAR(m.stickVelocity({m.stickDeflection(speed), 0}).length(), speed, speed * 1e-3f) << speed;
+    }
+    EXPECT_EQ(m.stickDeflection(0), 0);
+    EXPECT_FLOAT_EQ(m.stickDeflection(5000), 1);
 }
 
 }  // namespace

@@ -201,6 +201,11 @@ TEST_F(Script, ScriptsThatCannotBeParsedExitWithTwoBeforeAnythingRuns) {
         "expect node @star x ~= 1 -2",
         "expect scene == Main extra",
         "screenshot",
+        "steer 1",
+        "steer 1 2 wheel",
+        "steer @star stick 3",
+        "hold pad-x",
+        "stick 2 0",
         "tap \"1 2",
     };
     for (const auto& line : bad) {
