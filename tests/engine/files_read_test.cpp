@@ -30,16 +30,21 @@ TEST(ReadRegularFile, RefusesWhatIsNotAPlainFileOfAFittingSize) {
         Status status;
     };
     const Case cases[] = {
-        {"text", 100, Status::Ok},          {"text", 12, Status::Ok},
-        {"text", 11, Status::TooLarge},     {"missing", 100, Status::Missing},
-        {"folder", 100, Status::NotRegular}, {"fifo", 100, Status::NotRegular},
+        {"text", 100, Status::Ok},
+        {"text", 12, Status::Ok},
+        {"text", 11, Status::TooLarge},
+        {"missing", 100, Status::Missing},
+        {"folder", 100, Status::NotRegular},
+        {"fifo", 100, Status::NotRegular},
         {"link-to-fifo", 100, Status::NotRegular},
     };
     for (const Case& c : cases) {
         const eng::FileRead r = eng::readRegularFile(dir / c.name, c.limit);
         EXPECT_EQ(r.status, c.status) << c.name << " within " << c.limit << ": " << r.why;
-        if (c.status == Status::Ok) EXPECT_EQ(r.bytes, "twelve bytes");
-        else EXPECT_FALSE(r.why.empty()) << c.name;
+        if (c.status == Status::Ok)
+            EXPECT_EQ(r.bytes, "twelve bytes");
+        else
+            EXPECT_FALSE(r.why.empty()) << c.name;
     }
 
     // The asset lookup reads through the same door: a FIFO is no asset.

@@ -9,7 +9,9 @@ namespace {
 TEST(Log, EachProblemOnceDebugLinesEveryTime) {
     eng::Trace trace;
     std::vector<std::string> lines;
-    trace.addListener([&](const nlohmann::json& e) { lines.push_back(e["level"].get<std::string>() + " " + e["text"].get<std::string>()); });
+    trace.addListener([&](const nlohmann::json& e) {
+        lines.push_back(e["level"].get<std::string>() + " " + e["text"].get<std::string>());
+    });
     eng::Log log;
     log.setTrace(&trace);
     for (int i = 0; i < 3; ++i) {
@@ -19,9 +21,9 @@ TEST(Log, EachProblemOnceDebugLinesEveryTime) {
     }
     log.warning("nodes nested too deeply in \"b.csb\"");
     log.write(eng::LogLevel::Warning, "settings", "the asset pack is missing");  // another source: another problem
-    EXPECT_EQ(lines, (std::vector<std::string>{"warning nodes nested too deeply in \"a.csb\"", "error the asset pack is missing",
-                                               "debug tick", "debug tick", "debug tick",
-                                               "warning nodes nested too deeply in \"b.csb\"",
+    EXPECT_EQ(lines, (std::vector<std::string>{"warning nodes nested too deeply in \"a.csb\"",
+                                               "error the asset pack is missing", "debug tick", "debug tick",
+                                               "debug tick", "warning nodes nested too deeply in \"b.csb\"",
                                                "warning the asset pack is missing"}));
     EXPECT_EQ(log.linesWritten(), 7);
 }

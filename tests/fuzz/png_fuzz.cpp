@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(!problem.empty());
     }
-    if (quick) FUZZ_CHECK(eng::pictureFits(static_cast<std::int64_t>(quick->width), static_cast<std::int64_t>(quick->height)));
+    if (quick)
+        FUZZ_CHECK(eng::pictureFits(static_cast<std::int64_t>(quick->width), static_cast<std::int64_t>(quick->height)));
     return 0;
 }

@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(it != again.values().end());
         const auto* f = std::get_if<float>(&value);
         const auto* g = std::get_if<float>(&it->second);
-        if (f && g && *f != *f) FUZZ_CHECK(*g != *g);
-        else FUZZ_CHECK(it->second == value);
+        if (f && g && *f != *f)
+            FUZZ_CHECK(*g != *g);
+        else
+            FUZZ_CHECK(it->second == value);
     }
     return 0;
 }

@@ -77,8 +77,8 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
     if (!fs::exists(pack / "mainMenu")) GTEST_SKIP() << "no asset pack";
     const std::uint32_t actions = random_play::numbersFromEnv("HORSECARE_HOSTILE_ACTIONS", "300").front();
     for (const std::uint32_t seed : random_play::numbersFromEnv("HORSECARE_HOSTILE_SEEDS", "1,2,3")) {
-        const fs::path work = fs::temp_directory_path() / ("horsecare-hostile-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(seed));
+        const fs::path work = fs::temp_directory_path() /
+                              ("horsecare-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
         fs::remove_all(work);
         const fs::path outside = work / "outside";
         fs::create_directories(outside);
@@ -95,12 +95,18 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
             random_play::HeadlessGame game(seed, work / "data", work / "pack");
             eng::Engine& engine = game.engine;
             engine.trace.addListener([&](const nlohmann::json& e) {
-                if (e.value("type", "") == "log" && (e.value("level", "") == "warning" || e.value("level", "") == "error"))
+                if (e.value("type", "") == "log" &&
+                    (e.value("level", "") == "warning" || e.value("level", "") == "error"))
                     ++problems[e.value("tag", "") + ": " + e.value("text", "")];
             });
             random_play::Player player(seed);
             std::ostringstream sink;
-            for (std::uint32_t i = 0; i < actions && !engine.scenes.ended(); ++i) {
+            std::set<std::string> scenes;
+            std::uint32_t played = 0;
+            for (; played < actions && !engine.scenes.ended(); ++played) {
+                const std::uint32_t i = played;
+                std::string error;
+                scenes.insert(eng::ScriptRunner(engine, "").query("scene", error).value_or(""));
                 const std::string lines = player.next(engine.scenes.runningScene());
                 eng::ScriptRunner runner(engine, lines, "hostile");
                 runner.setOutput(&sink);
@@ -108,6 +114,9 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
                 runner.setTimeLimit(60);
                 ASSERT_EQ(runner.run(), 0) << "action " << i << ": " << lines << runner.failure();
             }
+            std::cout << "hostile pack: seed " << seed << ": " << played << " actions, " << engine.scenes.time()
+                      << " s of virtual time, " << scenes.size() << " scenes, " << problems.size() << " problems logged"
+                      << (engine.scenes.ended() ? ", the game ended" : "") << "\n";
         }
         for (const auto& [line, n] : problems) EXPECT_EQ(n, 1) << line;
         EXPECT_FALSE(problems.empty()) << "a spoilt pack and not one log line";

@@ -76,7 +76,8 @@ public:
                                     : (spots.empty() || pick(2) ? randomPoint() : spots[pick(spots.size())]);
             return "drag " + at(a) + " " + at(b) + " " + std::to_string(2 + pick(20)) + "\n";
         }
-        if (kind < 63) return "down " + at(a) + "\nwait " + std::to_string(0.6 + pick(20) / 10.0) + "\nup " + at(a) + "\n";
+        if (kind < 63)
+            return "down " + at(a) + "\nwait " + std::to_string(0.6 + pick(20) / 10.0) + "\nup " + at(a) + "\n";
         if (kind < 68) return "down " + at(a) + "\nframes " + std::to_string(1 + pick(6)) + "\ncancel " + at(a) + "\n";
         if (kind < 73) return "key back\n";
         if (kind < 76) return "key 7\n";

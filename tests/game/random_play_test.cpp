@@ -33,7 +33,9 @@ using random_play::Player;
 // Longest stretch of virtual time the player may spend in one scene before it counts as a trap.
 constexpr double kTrapSeconds = 240;
 
-int actions() { return static_cast<int>(std::max(1u, random_play::numbersFromEnv("HORSECARE_RANDOM_ACTIONS", "1500").front())); }
+int actions() {
+    return static_cast<int>(std::max(1u, random_play::numbersFromEnv("HORSECARE_RANDOM_ACTIONS", "1500").front()));
+}
 
 TEST(RandomPlay, EveryScenesIsReachedAndNoneIsATrap) {
     if (!fs::exists(HORSECARE_BINARY_DIR "/pack/mainMenu")) GTEST_SKIP() << "no asset pack";
