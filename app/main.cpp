@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
             plat::WindowOptions w = options.window;
             w.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
             w.appId = HORSECARE_APP_ID;
-            w.iconPath = (pack.root / "icons" / "horsecare-128.png").string();
+            w.iconPath = (pack.root / "icons/horsecare-128.png").string();
             loop = std::make_unique<plat::DesktopLoop>(engine, w);
             loop->setLifecycleHooks([app] { app->enterBackground(); }, [app] { app->enterForeground(); });
         }
