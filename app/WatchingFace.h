@@ -14,7 +14,7 @@ class Sprite;
 
 // Eyes (or a whole face) drawn over a body picture, whose pupil turns towards the finger: the
 // parts are sprites "<pictures><n>.png" (n from 1), children of the body, named "<names><n>".
-// Part 2 is the pupil, part 3 the lid that blinks.
+// The second part is the pupil, the third the lid that blinks.
 class WatchingFace {
 public:
     // Builds the parts on `body` at `positions` with local z `z` (one per part), and starts the blink.
