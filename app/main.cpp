@@ -17,6 +17,7 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/MemorySettings.h"
 #include "platform/DesktopLoop.h"
+#include "platform/input/VirtualPad.h"
 #include "platform/files/AssetPack.h"
 #include "platform/files/HeaderImageSource.h"
 #include "platform/services/CurlHttp.h"
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
         }
 
         std::unique_ptr<eng::ScriptRunner> runner;
+        std::unique_ptr<plat::VirtualPad> pad;
         if (!options.script.empty()) {
             std::string why;
             const auto text = eng::ScriptRunner::readFile(options.script, &why);
@@ -329,12 +331,23 @@ int main(int argc, char** argv) {
             if (loop) {
                 runner->setScreenshotHook(loop->screenshotHook());
                 runner->setFrameHook(loop->frameHook());
+                // In the window the script's pad is a pad SDL makes, so its presses take a real pad's
+                // way; they are handled at once, as they are headless.
+                pad = std::make_unique<plat::VirtualPad>(engine.log);
+                if (pad->plugged()) {
+                    plat::VirtualPad* p = pad.get();
+                    plat::DesktopLoop* l = loop.get();
+                    runner->setPadHook({[p, l](eng::PointerKey k, bool down) { p->button(k, down), l->pumpEvents(); },
+                                        [p, l](bool down) { p->back(down), l->pumpEvents(); },
+                                        [p, l](eng::Vec2 v) { p->stick(v), l->pumpEvents(); }});
+                }
             }
             status = runner->run();
         } else {
             status = loop->run();
         }
         runner.reset();
+        pad.reset();
         // Scenes go before the window and the engine's services they use.
         engine.scenes.shutdown();
         loop.reset();

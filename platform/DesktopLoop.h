@@ -82,11 +82,13 @@ public:
     [[nodiscard]] const FrameStats& lastFrame() const { return renderer_.lastFrame(); }
     [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
     [[nodiscard]] const WindowOptions& options() const { return options_; }
+    // Handles the events SDL has waiting now (each frame starts with this), e.g. those of a
+    // pad a script just pressed, so that they reach the game before the script's next line.
+    void pumpEvents();
 
 private:
     void updateViewSize();
     void drawFrame();
-    void pumpEvents();
     [[nodiscard]] eng::Vec2 toDesign(float windowX, float windowY) const;
     void cancelTouches();
     void enterBackground();

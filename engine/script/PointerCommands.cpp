@@ -43,13 +43,29 @@ std::optional<float> axis(const std::string& s) {
     return static_cast<float>(v);
 }
 
-// Each key steering may hold, by the way it goes on each axis.
-void holdSteering(PointerInput& p, int source, int dx, int dy) {
+constexpr PointerKey kArrows[] = {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down};
+
+// Whether each arrow is held when going (dx, dy).
+bool heldFor(PointerKey k, int dx, int dy) {
+    switch (k) {
+        case PointerKey::Left: return dx < 0;
+        case PointerKey::Right: return dx > 0;
+        case PointerKey::Up: return dy > 0;
+        case PointerKey::Down: return dy < 0;
+        default: return false;
+    }
+}
+
+// Holds the keys steering goes (dx, dy) with, as `source` or on the pad.
+void holdSteering(PointerInput& p, int source, int dx, int dy, const PadHook* pad) {
+    if (pad) {
+        for (PointerKey k : kArrows) pad->button(k, heldFor(k, dx, dy));
+        return;
+    }
     stopSteering(p);
-    if (dx < 0) p.keyDown(source, PointerKey::Left);
-    if (dx > 0) p.keyDown(source, PointerKey::Right);
-    if (dy > 0) p.keyDown(source, PointerKey::Up);
-    if (dy < 0) p.keyDown(source, PointerKey::Down);
+    for (PointerKey k : kArrows) {
+        if (heldFor(k, dx, dy)) p.keyDown(source, k);
+    }
 }
 
 }  // namespace
@@ -86,26 +102,29 @@ std::optional<Step> parse(const std::vector<std::string>& w, std::string& error)
     return std::nullopt;
 }
 
-void apply(Engine& engine, const Step& s) {
+void apply(Engine& engine, const Step& s, const PadHook* pad) {
     PointerInput& p = engine.pointer;
-    switch (s.kind) {
-        case Step::Kind::Stick: p.stick(s.source, s.stick); break;
-        case Step::Kind::Hold:
-            if (s.back) engine.input->keyPressed(keys::Back);
-            else p.keyDown(s.source, s.key);
-            break;
-        case Step::Kind::Release:
-            if (s.back) engine.input->keyReleased(keys::Back);
-            else p.keyUp(s.source, s.key);
-            break;
+    const bool down = s.kind == Step::Kind::Hold;
+    if (pad && s.source == kPad) {
+        if (s.kind == Step::Kind::Stick) pad->stick(s.stick);
+        else if (s.back) pad->back(down);
+        else pad->button(s.key, down);
+        return;
     }
+    if (s.kind == Step::Kind::Stick) p.stick(s.source, s.stick);
+    else if (s.back) down ? engine.input->keyPressed(keys::Back) : engine.input->keyReleased(keys::Back);
+    else down ? p.keyDown(s.source, s.key) : p.keyUp(s.source, s.key);
 }
 
-void stopSteering(PointerInput& p) {
+void stopSteering(PointerInput& p, const PadHook* pad) {
     for (int source : {kSteering, kSteeringPad}) {
-        for (PointerKey k : {PointerKey::Left, PointerKey::Right, PointerKey::Up, PointerKey::Down}) p.keyUp(source, k);
+        for (PointerKey k : kArrows) p.keyUp(source, k);
     }
     p.stick(kSteeringPad, {});
+    if (pad) {
+        for (PointerKey k : kArrows) pad->button(k, false);
+        pad->stick({});
+    }
 }
 
 std::optional<Steer> steerWith(const std::string& word) {
@@ -131,12 +150,17 @@ Steering steering(const PointerInput& p, Vec2 target, float dt) {
     return {way(d.x), way(d.y), stick, false};
 }
 
-bool steerTowards(PointerInput& p, Vec2 target, float dt, Steer with) {
+bool steerTowards(PointerInput& p, Vec2 target, float dt, Steer with, const PadHook* pad) {
     const Steering s = steering(p, target, dt);
     switch (with) {
-        case Steer::Keys: holdSteering(p, kSteering, s.dx, s.dy); break;
-        case Steer::Dpad: holdSteering(p, kSteeringPad, s.dx, s.dy); break;
-        case Steer::Stick: p.stick(kSteeringPad, s.arrived ? Vec2{} : s.stick); break;
+        case Steer::Keys: holdSteering(p, kSteering, s.dx, s.dy, nullptr); break;
+        case Steer::Dpad: holdSteering(p, kSteeringPad, s.dx, s.dy, pad); break;
+        case Steer::Stick: {
+            const Vec2 v = s.arrived ? Vec2{} : s.stick;
+            if (pad) pad->stick(v);
+            else p.stick(kSteeringPad, v);
+            break;
+        }
     }
     return s.arrived;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +40,20 @@ struct Step {
     Vec2 stick;
 };
 
+// Where the script's pad goes. Without one (headless) its keys and stick go straight into the
+// pointer as sources kPad and kSteeringPad. In the window the platform gives one that works a
+// pad made by SDL, so that the presses take a real pad's way; `steer` and the script's own pad
+// presses then share that one pad.
+struct PadHook {
+    std::function<void(PointerKey key, bool down)> button;  // the d-pad's directions, and A as Finger
+    std::function<void(bool down)> back;                    // B
+    std::function<void(Vec2 deflection)> stick;
+};
+
 // Parses a hold, release or stick line (its words); nothing, with `error` set, when it is wrong.
 [[nodiscard]] std::optional<Step> parse(const std::vector<std::string>& words, std::string& error);
 [[nodiscard]] bool isCommand(const std::string& word);
-void apply(Engine& engine, const Step& step);
+void apply(Engine& engine, const Step& step, const PadHook* pad = nullptr);
 
 // What to hold in the next frame to bring the pointer nearer the target.
 //  - dx, dy: the direction keys (or d-pad buttons), each axis -1, 0 or 1. An axis the step of
@@ -58,10 +69,10 @@ struct Steering {
 };
 [[nodiscard]] Steering steering(const PointerInput& pointer, Vec2 target, float dt);
 // Holds what steering() says with `with` (keys as source kSteering, the d-pad and stick as
-// kSteeringPad); true, with everything let go, on arrival.
-bool steerTowards(PointerInput& pointer, Vec2 target, float dt, Steer with = Steer::Keys);
+// kSteeringPad, or on `pad`); true, with everything let go, on arrival.
+bool steerTowards(PointerInput& pointer, Vec2 target, float dt, Steer with = Steer::Keys, const PadHook* pad = nullptr);
 // Lets go of what steering holds.
-void stopSteering(PointerInput& pointer);
+void stopSteering(PointerInput& pointer, const PadHook* pad = nullptr);
 // The word after `steer POINT` (keys, dpad, stick); nothing for another word.
 [[nodiscard]] std::optional<Steer> steerWith(const std::string& word);
 

@@ -540,20 +540,20 @@ int ScriptRunner::execute(const Command& c) {
                                                   : c.pointer.kind == pointer_script::Step::Kind::Hold  ? "hold"
                                                                                                         : "release"},
                                          {"key", c.pointer.name}, {"line", c.line}});
-            pointer_script::apply(engine_, c.pointer);
+            pointer_script::apply(engine_, c.pointer, pad_ ? &*pad_ : nullptr);
             return Passed;
         case Op::Steer: {
             if (!resolve(c.a, x, y, c)) return Failed;
             engine_.trace.emit("input", {{"kind", "steer"}, {"x", x}, {"y", y}, {"line", c.line}});
             const float dt = engine_.scenes.frameInterval();
             for (int i = 0; i < kSteerFrames; ++i) {
-                if (pointer_script::steerTowards(engine_.pointer, {x, y}, dt, c.steerWith)) return Passed;
+                if (pointer_script::steerTowards(engine_.pointer, {x, y}, dt, c.steerWith, pad_ ? &*pad_ : nullptr)) return Passed;
                 if (!frames(1)) {
-                    pointer_script::stopSteering(engine_.pointer);
+                    pointer_script::stopSteering(engine_.pointer, pad_ ? &*pad_ : nullptr);
                     return Passed;
                 }
             }
-            pointer_script::stopSteering(engine_.pointer);
+            pointer_script::stopSteering(engine_.pointer, pad_ ? &*pad_ : nullptr);
             return fail(Failed, where + "the pointer did not reach the point: " + c.text);
         }
         case Op::Screenshot:

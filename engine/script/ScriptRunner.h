@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/PointerCommands.h"
+
 namespace eng {
 
 class Engine;
@@ -49,6 +51,9 @@ public:
     bool writeTraceTo(const std::filesystem::path& file);
     void setScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
     void setFrameHook(FrameHook hook) { frameHook_ = std::move(hook); }
+    // The pad the script's pad commands and `steer ... dpad|stick` work (the window's); without
+    // one they go straight into the pointer.
+    void setPadHook(pointer_script::PadHook hook) { pad_ = std::move(hook); }
     // Virtual seconds after which the run stops; by default the script's own length plus `margin`.
     void setTimeLimit(double seconds) { timeLimit_ = seconds; }
     void setTimeMargin(double seconds) { margin_ = seconds; }
@@ -85,6 +90,7 @@ private:
     std::vector<Command> commands_;
     ScreenshotHook screenshot_;
     FrameHook frameHook_;
+    std::optional<pointer_script::PadHook> pad_;
     std::optional<double> timeLimit_;
     double margin_ = 10.0;
     double deadline_ = 0;

@@ -15,10 +15,12 @@
 #include "engine/script/ScriptRunner.h"
 #include "pack_scene_fixture.h"
 #include "platform/DesktopLoop.h"
+#include "platform/input/VirtualPad.h"
 
 namespace {
 
 using eng::Vec2;
+using eng::PointerKey;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
@@ -63,8 +65,7 @@ protected:
         ASSERT_EQ(prefix.run(), 0) << prefix.failure();
     }
     void TearDown() override {
-        if (pad) SDL_JoystickClose(pad);
-        if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
+        pad.reset();
         loop.reset();
     }
 
@@ -109,20 +110,9 @@ protected:
         push(e);
     }
     void plugPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        padIndex = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(padIndex, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(padIndex);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        pad = std::make_unique<plat::VirtualPad>(engine.log);
+        ASSERT_TRUE(pad->plugged()) << SDL_GetError();
         frames(1);  // the plug-in event
-    }
-    void padButton(SDL_GameControllerButton b, bool down) {
-        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0), 0) << SDL_GetError();
     }
 
     // Holds the direction keys or d-pad buttons, frame by frame, until the pointer is on the target.
@@ -175,15 +165,15 @@ protected:
             case Device::Pad: {
                 plugPad();
                 auto dpad = [this](int axis, int way, bool down) {
-                    padButton(axis == 0 ? (way < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
-                                        : (way < 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP),
-                              down);
+                    pad->button(axis == 0 ? (way < 0 ? PointerKey::Left : PointerKey::Right)
+                                          : (way < 0 ? PointerKey::Down : PointerKey::Up),
+                                down);
                 };
                 steer(from, dpad);
-                padButton(SDL_CONTROLLER_BUTTON_A, true);
+                pad->button(PointerKey::Finger, true);
                 frames(1);
                 steer(to, dpad);
-                padButton(SDL_CONTROLLER_BUTTON_A, false);
+                pad->button(PointerKey::Finger, false);
                 break;
             }
         }
@@ -203,8 +193,7 @@ protected:
     eng::Engine engine;
     std::unique_ptr<plat::DesktopLoop> loop;
     std::map<std::string, int> effects;
-    SDL_Joystick* pad = nullptr;
-    int padIndex = -1;
+    std::unique_ptr<plat::VirtualPad> pad;
 };
 
 constexpr const char* kKnockedIn =

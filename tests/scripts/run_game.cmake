@@ -3,6 +3,15 @@
 # exit status N; any other must end with 0. A leading comment line "# env: NAME=VALUE ..." sets
 # environment variables of the run, "# options: ..." adds options. Every run starts from the
 # C locale, so the desktop's language does not leak into the tests.
+# With WINDOW set the runs are in the real window (and skipped without a display).
+if(WINDOW AND "$ENV{DISPLAY}" STREQUAL "" AND "$ENV{WAYLAND_DISPLAY}" STREQUAL "")
+  message("skipped: no display")
+  return()
+endif()
+set(mode --headless)
+if(WINDOW)
+  set(mode "")
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 string(REPLACE "|" ";" runs "${RUNS}")
@@ -27,7 +36,7 @@ foreach(script IN LISTS runs)
     endif()
   endforeach()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env}
-                          ${PROGRAM} --headless --seed 1 --data-dir ${WORK}/data --script ${script}
+                          ${PROGRAM} ${mode} --seed 1 --data-dir ${WORK}/data --script ${script}
                           --trace ${WORK}/run${n}.trace.jsonl ${options}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message("${out}")
