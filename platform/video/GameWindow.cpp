@@ -4,6 +4,7 @@
 #include <link.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,10 +40,37 @@ void keepLoadedLibraries() {
     for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// Set once Xlib reports a protocol or connection error. Its handlers then end the process from
+// inside Xlib, and a further call on that display from an exit handler waits for ever.
+std::atomic<bool> displayBroken{false};
+XErrorHandler nextErrorHandler = nullptr;
+XIOErrorHandler nextIoErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* event) {
+    displayBroken = true;
+    return nextErrorHandler ? nextErrorHandler(display, event) : 0;
+}
+
+int onXIoError(Display* display) {
+    displayBroken = true;
+    if (nextIoErrorHandler) nextIoErrorHandler(display);
+    std::_Exit(1);  // a connection error handler must not return
+}
+
+// Ahead of SDL's and Xlib's handlers, which report the error and end the process.
+void watchDisplayErrors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    nextErrorHandler = XSetErrorHandler(onXError);
+    nextIoErrorHandler = XSetIOErrorHandler(onXIoError);
+}
+
 // Shuts the video system down once, when the process exits. Closing the display makes the GL
 // driver join its worker threads: threads still running at exit race the leak check, which
-// stops every thread to scan their stacks and now and then crashes doing so.
+// stops every thread to scan their stacks and now and then crashes doing so. After a display
+// error the display is left alone.
 void stopVideo() {
+    if (displayBroken) return;
     keepLoadedLibraries();
     SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -64,6 +92,7 @@ bool startVideo(std::string* error) {
         return false;
     }
     up = true;
+    watchDisplayErrors();
     std::atexit(stopVideo);
     return true;
 }
@@ -143,13 +172,26 @@ GameWindow::~GameWindow() {
 
 std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
 
+bool GameWindow::systemSize(int& width, int& height) const {
+    if (!display_) return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(static_cast<Display*>(display_), drawable_, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 eng::Size GameWindow::windowSize() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    if (!systemSize(w, h)) SDL_GetWindowSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void GameWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GameWindow::drawableSize(int& width, int& height) const {
+    if (!systemSize(width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 

@@ -27,6 +27,9 @@ public:
     // Size in screen coordinates, the space of mouse and finger positions.
     [[nodiscard]] eng::Size windowSize() const;
     // Size of the drawable in pixels, the GL viewport (larger than the window on high-DPI screens).
+    // Where regions are copied, both sizes are the X window's own: without a window manager a
+    // fullscreen window keeps its size while SDL reports the screen's, and a region copy that
+    // reaches beyond the window's buffer is an X error.
     void drawableSize(int& width, int& height) const;
 
     [[nodiscard]] bool fullscreen() const;
@@ -45,6 +48,8 @@ public:
 private:
     GameWindow() = default;
     void findRegionCopy();
+    // The X window's size, asked of the server; false where regions are not copied.
+    [[nodiscard]] bool systemSize(int& width, int& height) const;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -193,6 +193,7 @@ bool GlRenderer::init(std::string* error) {
 void GlRenderer::setTarget(Target t) {
     if (t == target_) return;
     target_ = t;
+    swappedWidth_ = swappedHeight_ = 0;
     if (program_) releaseTarget();
     invalid_ = true;
 }
@@ -610,6 +611,13 @@ void GlRenderer::present() {
     if (!unpresented_) return;
     unpresented_ = false;
     changed_.clear();
+    if (target_ == Target::BackBuffer) {
+        // The swap that follows sizes the back buffer to the window and leaves its pixels undefined.
+        swappedWidth_ = viewWidth_;
+        swappedHeight_ = viewHeight_;
+        invalid_ = true;
+        return;
+    }
     if (!framebuffer_) return;  // drawn straight into the back buffer
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

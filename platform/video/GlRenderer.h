@@ -39,7 +39,8 @@ struct FrameStats {
 //   its texture got new pixels) are cleared and drawn again, from the whole list clipped to them,
 //   so the kept frame equals a full redraw pixel for pixel. A frame with no change draws nothing,
 //   and needsPresent() stays false. A change of size, design size or clear colour, invalidate(),
-//   or a large change redraws everything. With setFullRedraw(true) every frame is drawn whole;
+//   or a large change redraws everything. In the back buffer the first frame and the first one
+//   after a change of size are shown by a swap (showsRegions() is false for them). With setFullRedraw(true) every frame is drawn whole;
 //   without framebuffer objects, Offscreen draws whole into the back buffer.
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
 //   or under a later opaque quad) are skipped; opaque quads are drawn without blending.
@@ -72,9 +73,13 @@ public:
     // Whether the frame changed since it was last presented.
     [[nodiscard]] bool needsPresent() const { return unpresented_; }
     // Whether the frame is shown by copying changed regions of the back buffer (takeChanged()),
-    // rather than by present() and a swap.
-    [[nodiscard]] bool showsRegions() const { return target_ == Target::BackBuffer && !fullRedraw_; }
-    // Offscreen: copies the frame to the window's back buffer; swap the window next.
+    // rather than by present() and a swap. Not after a change of size: the window system gives
+    // the back buffer its new size only at a swap, and a region copy must not reach beyond it.
+    [[nodiscard]] bool showsRegions() const {
+        return target_ == Target::BackBuffer && !fullRedraw_ && viewWidth_ == swappedWidth_ && viewHeight_ == swappedHeight_;
+    }
+    // Offscreen: copies the frame to the window's back buffer. Either way, swap the window next;
+    // in the back buffer the next frame is then drawn whole, as a swap leaves it undefined.
     void present();
     // BackBuffer: the rectangles drawn since the last call, to be copied to the screen.
     [[nodiscard]] std::vector<PixelRect> takeChanged();
@@ -131,6 +136,7 @@ private:
     bool invalid_ = true;
     bool unpresented_ = false;
     std::vector<PixelRect> changed_;  // drawn and not yet taken (BackBuffer)
+    int swappedWidth_ = 0, swappedHeight_ = 0;  // the viewport at the last present() (BackBuffer)
     int previousWidth_ = 0, previousHeight_ = 0;
     std::vector<eng::DrawCommand> previous_;
     std::vector<PixelRect> previousBoxes_;

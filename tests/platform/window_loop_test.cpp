@@ -2,9 +2,12 @@
 // closing, and screenshots. The loop tests open a hidden window and skip without a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -16,6 +19,10 @@
 #include "platform/video/GameWindow.h"
 #include "platform/video/WindowOptions.h"
 #include "render_support.h"
+
+// Last: the X11 headers define macros (None, Bool, ...) that other headers use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 using namespace render_test;
 
@@ -241,6 +248,61 @@ SDL_Event scancode(Uint32 type, SDL_Scancode code, bool repeat = false) {
 
 // The keyboard's finger through SDL's queue and the loop's frames: what each key sequence does to
 // the pointer and which touches it makes (moves left out, only how many).
+// Where the window shows regions of its back buffer, the buffer takes a new size only at a swap:
+// after a resize, region copies of the new size would reach beyond it (an X error that ends the
+// process). The frames after each change of size and the screenshot must show the whole window.
+TEST_F(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
+    showSprite(720, 480);
+    eng::Node* red = engine.scenes.runningScene()->childByName("red");
+    ASSERT_TRUE(loop->frame());
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{640, 400}, std::pair{1000, 700}}) {
+        SDL_SetWindowSize(loop->window()->handle(), w, h);
+        loop->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+        for (int frame = 0; frame < 4; ++frame) {
+            red->setPosition({720.0f - 10.0f * static_cast<float>(frame), 480});
+            ASSERT_TRUE(loop->frame());
+        }
+        const std::string shot = dir.file("resized.png");
+        ASSERT_TRUE(loop->screenshotHook()(shot));
+        const auto p = plat::decodePictureFile(shot);
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->width, w);
+        ASSERT_EQ(p->height, h);
+        // Design (690, 480), where the picture was left, and a corner outside the first size.
+        EXPECT_TRUE(pixelNear(*p, 690 * w / 960, 160 * h / 640, {255, 0, 0, 255})) << w << "x" << h;
+        EXPECT_TRUE(pixelNear(*p, w - 2, 2, {0, 0, 0, 255})) << w << "x" << h;
+        EXPECT_TRUE(pixelNear(*p, 2, h - 2, {0, 0, 0, 255})) << w << "x" << h;
+    }
+}
+
+// An X error reported by Xlib ends the process at once: the exit handlers leave the broken
+// display alone rather than wait on it.
+TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    plat::WindowOptions o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    {
+        std::string why;
+        if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) GTEST_SKIP() << "not an X11 display";
+    }
+    EXPECT_EXIT(
+        {
+            // Shown: closing a shown window waits for the server to unmap it.
+            o.hidden = false;
+            auto window = plat::GameWindow::open(o);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!window || !SDL_GetWindowWMInfo(window->handle(), &info)) std::_Exit(2);
+            XDestroyWindow(info.info.x11.display, 0x1fffffff);  // no such window
+            XSync(info.info.x11.display, False);
+            std::_Exit(0);
+        },
+        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 1; }, "BadWindow");
+}
+
 TEST_F(Loop, TheKeyboardMovesThePointerAndHoldsTheFinger) {
     struct Step {
         std::vector<SDL_Event> events;
