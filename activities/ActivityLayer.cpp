@@ -11,7 +11,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
-#include "promotion/exitMenu.h"
 
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
@@ -30,10 +29,7 @@ bool ActivityLayer::openFrame(eng::PhysicsWorld* physics) {
     if (!eng::Layer::init()) return false;
     engine().textures.removeAll();
     setPhyWorld(physics);
-    sceneListeners::contactListener(this);
-    sceneListeners::accelerationListener(this);
-    registerTouchListener();
-    addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
+    sceneListeners::listenersAndExitPrompt(this);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputRouter.h"
+#include "promotion/exitMenu.h"
 
 // The listeners every scene class registers the same way, bound to its own handlers.
 namespace sceneListeners {
@@ -37,6 +38,16 @@ void contactListener(Scene* scene) {
     auto l = std::make_shared<eng::ContactListener>();
     l->onContactBegin = [scene] { return scene->onContactBegin(); };
     eng::Engine::current()->input->addContactListener(l, scene);
+}
+
+// What the selection and every activity with a world register as they open: contacts,
+// acceleration and touches, in that order, then the exit prompt at z 10 (the only key listener).
+template <class Scene>
+void listenersAndExitPrompt(Scene* scene) {
+    contactListener(scene);
+    accelerationListener(scene);
+    touchListener(scene);
+    scene->addChild(exitMenu::createExitMenu(nullptr, scene), 10, "exitMenu");
 }
 
 }  // namespace sceneListeners

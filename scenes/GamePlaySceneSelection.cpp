@@ -16,7 +16,6 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ScrollView.h"
 #include "engine/ui/Menu.h"
-#include "promotion/exitMenu.h"
 #include "scenes/MainMenu.h"
 
 using namespace steps;
@@ -49,13 +48,9 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     engine().textures.removeAll();
     setPhyWorld(physics);
 
-    // Contact, acceleration and touch listeners.
-    sceneListeners::contactListener(this);
-    sceneListeners::accelerationListener(this);
-    sceneListeners::touchListener(this);
-
-    // The exit prompt; the boards will take the first choice.
-    addChild(exitMenu::createExitMenu(nullptr, this), 10, "exitMenu");
+    // Contact, acceleration and touch listeners, and the exit prompt; the boards will take the
+    // first choice.
+    sceneListeners::listenersAndExitPrompt(this);
     boardsOpen = true;
 
     // The landscape, its two timelines and the walking horses.
