@@ -24,7 +24,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/RecordingAudio.h"
 #include "engine/ui/Menu.h"
-#include "platform/files/HeaderImageSource.h"
+#include "pack_scene_fixture.h"
 #include "scenes/GamePlaySceneSelection.h"
 #include "scenes/MainMenu.h"
 
@@ -67,14 +67,7 @@ struct ActivityFrame : ::testing::TestWithParam<FrameCase> {
     ActivityLayer* layer = nullptr;
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "levelUp.csb.json")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(1.0f / 30.0f);
-        engine.scenes.setDesignSize({960, 640});
+        if (!useGameSetupOnPack(engine, "levelUp.csb.json")) GTEST_SKIP() << "no asset pack";
         scene = GetParam().make();
         for (const auto& child : scene->children()) {
             if (auto* l = dynamic_cast<ActivityLayer*>(child.get())) layer = l;

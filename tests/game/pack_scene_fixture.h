@@ -21,6 +21,16 @@ inline bool usePack(eng::Engine& engine, const std::string& probe) {
     return true;
 }
 
+// The engine as the game sets it up, on the pack with headless pictures (real sizes); false
+// when the pack lacks `probe`.
+inline bool useGameSetupOnPack(eng::Engine& engine, const std::string& probe) {
+    if (!usePack(engine, probe)) return false;
+    engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
+    engine.scenes.setFrameInterval(1.0f / 30.0f);
+    engine.scenes.setDesignSize({960, 640});
+    return true;
+}
+
 // One activity scene of the real game, running on the generated asset pack with headless
 // pictures (real sizes), driven frame by frame and through its touch handlers.
 template <class SceneLayer>
@@ -33,13 +43,10 @@ struct PackSceneTest : ::testing::Test {
 
     // Makes and runs the scene; false (the test is skipped) when the pack lacks `probe`.
     bool open(const std::string& probe) {
-        if (!usePack(engine, probe)) {
+        if (!useGameSetupOnPack(engine, probe)) {
             skipped = true;
             return false;
         }
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(kFrame);
-        engine.scenes.setDesignSize({960, 640});
         scene = SceneLayer::createScene();
         engine.scenes.runFirst(scene);
         for (const auto& child : scene->children()) {

@@ -18,7 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
-#include "platform/files/HeaderImageSource.h"
+#include "pack_scene_fixture.h"
 #include "scenes/MainMenu.h"
 
 namespace {
@@ -56,14 +56,7 @@ struct WatchingEyes : ::testing::TestWithParam<Character> {
     eng::Vec2 eye;  // the rest position in the scene
 
     void SetUp() override {
-        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-        if (!std::filesystem::exists(pack / "levelUp.csb.json")) GTEST_SKIP() << "no asset pack at " << pack;
-        engine.files.setRoot(pack);
-        for (const char* dir : {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"})
-            engine.files.appendSearchPath(dir);
-        engine.setImageSource(std::make_unique<plat::HeaderImageSource>());
-        engine.scenes.setFrameInterval(1.0f / 30.0f);
-        engine.scenes.setDesignSize({960, 640});
+        if (!useGameSetupOnPack(engine, "levelUp.csb.json")) GTEST_SKIP() << "no asset pack";
         scene = GetParam().make();
         engine.scenes.runFirst(scene);
         for (int i = 0; i < 90; ++i) engine.tick(1.0f / 30.0f);  // past every scene's arrival
