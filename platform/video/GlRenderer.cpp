@@ -315,12 +315,15 @@ const TextureFacts* GlRenderer::factsOf(std::uint32_t texture) {
 bool GlRenderer::addDamage(const PixelRect& r) {
     if (r.empty()) return true;
     PixelRect next = r;
-    // Fold in every rectangle it overlaps or nearly adjoins, repeatedly, as the union grows.
+    // Fold in every rectangle whose union with it is hardly larger than the two, repeatedly, as
+    // the union grows. Rectangles that merely overlap stay apart (each pass redraws its rectangle
+    // from scratch, so an overlap drawn twice comes out the same): many small changes spread over
+    // the screen, like falling drops, would otherwise chain into one rectangle over all of them.
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < damage_.size(); ++i) {
             const PixelRect u = unite(damage_[i], next);
-            if (intersects(damage_[i], next) || u.area() <= damage_[i].area() + next.area() + kMergeSlack) {
+            if (u.area() <= damage_[i].area() + next.area() + kMergeSlack) {
                 next = u;
                 damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
