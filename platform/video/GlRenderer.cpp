@@ -108,6 +108,24 @@ PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy) {
             static_cast<int>(std::floor(y1))};
 }
 
+// Whether the quad shows its texels one to one on the pixel grid (axis-aligned, unscaled, texel
+// edges on pixel edges, mirroring allowed): then nearest sampling gives the picture that linear
+// filtering gives, for far less work in a software rasteriser.
+bool texelExact(const eng::DrawCommand& c, const TextureFacts& f, float sx, float sy) {
+    const eng::Vertex* v = c.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
+    if (v[0].v != v[1].v || v[2].v != v[3].v || v[0].u != v[2].u || v[1].u != v[3].u) return false;
+    const auto exact = [](float p0, float p1, float t0, float t1) {
+        const float dp = p1 - p0, dt = t1 - t0;
+        if (!(std::abs(dp) > 0.5f) || std::abs(std::abs(dt) - std::abs(dp)) > 1e-3f) return false;
+        // Texel edges fall where p0 - sign * t0 plus a whole number is.
+        const float offset = p0 - (dt * dp > 0 ? t0 : -t0);
+        return std::abs(offset - std::round(offset)) <= 1e-3f;
+    };
+    const float w = static_cast<float>(f.width), h = static_cast<float>(f.height);
+    return exact(v[0].x * sx, v[1].x * sx, v[0].u * w, v[1].u * w) && exact(v[0].y * sy, v[2].y * sy, v[0].v * h, v[2].v * h);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -413,6 +431,8 @@ void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
     const std::size_t n = list.size();
     roles_.assign(n, Role::Free);
     blends_.assign(n, Blend::Alpha);
+    nearest_.assign(n, false);
+    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
     // The clip stack as drawing will see it (unbalanced and too deep markers are ignored alike).
     std::vector<bool> stack;
     int ignored = 0;
@@ -437,17 +457,16 @@ void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
                     roles_[i] = Role::Skipped;
                     break;
                 }
+                const TextureFacts* f = c.texture ? factsOf(c.texture) : nullptr;
                 if (c.blend == eng::BlendMode::Additive) blends_[i] = Blend::Additive;
-                else if (fullAlpha(c)) {
-                    const TextureFacts* f = c.texture ? factsOf(c.texture) : nullptr;
-                    if (c.texture == 0 || (f && f->opaque)) blends_[i] = Blend::Opaque;
-                }
+                else if (fullAlpha(c) && (c.texture == 0 || (f && f->opaque))) blends_[i] = Blend::Opaque;
+                // Masks keep linear filtering: the texels they mark must be the same in every pass.
+                nearest_[i] = role != Role::Masking && f && texelExact(c, *f, sx, sy);
                 break;
             }
         }
     }
     // From the end: the largest opaque quad drawn unclipped so far hides whatever lies wholly under it.
-    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
     PixelRect cover;
     covers_.assign(n, PixelRect{});
     for (std::size_t i = n; i-- > 0;) {
@@ -597,7 +616,7 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
         switch (c.kind) {
             case Kind::Quad:
                 if (roles_[i] == Role::Skipped || (rect && !intersects(boxes_[i], *rect))) break;
-                addQuad(c, blends_[i]);
+                addQuad(c, blends_[i], nearest_[i]);
                 break;
             case Kind::StencilBegin: beginClip(c.alphaThreshold); break;
             case Kind::StencilUse: useClip(); break;
@@ -629,12 +648,15 @@ void GlRenderer::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::addQuad(const eng::DrawCommand& c, Blend blend) {
+void GlRenderer::addQuad(const eng::DrawCommand& c, Blend blend, bool nearest) {
     ++stats_.quadsDrawn;
     if (!clips_.empty() && !clips_.back().inUse) clips_.back().mask.push_back(c);
-    if (!batch_.empty() && (c.texture != batchTexture_ || blend != batchBlend_ || batch_.size() >= kMaxQuads * 4)) flush();
+    if (!batch_.empty() && (c.texture != batchTexture_ || blend != batchBlend_ || nearest != batchNearest_ ||
+                            batch_.size() >= kMaxQuads * 4))
+        flush();
     batchTexture_ = c.texture;
     batchBlend_ = blend;
+    batchNearest_ = nearest;
     batch_.insert(batch_.end(), std::begin(c.v), std::end(c.v));
 }
 
@@ -642,6 +664,7 @@ void GlRenderer::flush() {
     if (batch_.empty()) return;
     setBlend(batchBlend_);
     glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
+    if (batchTexture_) setBoundTextureFilter(batchTexture_, batchNearest_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(eng::Vertex)), batch_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
@@ -724,9 +747,10 @@ void GlRenderer::endClip() {
         setThreshold(done.threshold);
         clips_.pop_back();  // so that the mask quads are not recorded again
         for (const eng::DrawCommand& c : done.mask) {
-            if (!batch_.empty() && (c.texture != batchTexture_ || batch_.size() >= kMaxQuads * 4)) flush();
+            if (!batch_.empty() && (c.texture != batchTexture_ || batchNearest_ || batch_.size() >= kMaxQuads * 4)) flush();
             batchTexture_ = c.texture;
             batchBlend_ = Blend::Alpha;  // the colour is masked off
+            batchNearest_ = false;
             batch_.insert(batch_.end(), std::begin(c.v), std::end(c.v));
         }
         flush();

@@ -43,7 +43,8 @@ struct FrameStats {
 //   after a change of size are shown by a swap (showsRegions() is false for them). With setFullRedraw(true) every frame is drawn whole;
 //   without framebuffer objects, Offscreen draws whole into the back buffer.
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
-//   or under a later opaque quad) are skipped; opaque quads are drawn without blending.
+//   or under a later opaque quad) are skipped; opaque quads are drawn without blending; quads
+//   whose texels lie one to one on the pixel grid are sampled nearest (the same picture, cheaper).
 class GlRenderer {
 public:
     GlRenderer();
@@ -107,7 +108,7 @@ private:
     void classify(const std::vector<eng::DrawCommand>& list);
     [[nodiscard]] const TextureFacts* factsOf(std::uint32_t texture);
     void drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect);
-    void addQuad(const eng::DrawCommand& c, Blend blend);
+    void addQuad(const eng::DrawCommand& c, Blend blend, bool nearest);
     void flush();
     void applyClipState();
     void beginClip(float threshold);
@@ -149,6 +150,7 @@ private:
     std::vector<PixelRect> boxes_;
     std::vector<Role> roles_;
     std::vector<Blend> blends_;
+    std::vector<bool> nearest_;  // sampled nearest: its texels lie one to one on the pixels
     std::vector<PixelRect> covers_;  // pixels an unclipped opaque quad covers wholly, else empty
     std::vector<PixelRect> damage_;
     std::vector<std::uint16_t> lcs_;
@@ -158,6 +160,7 @@ private:
     std::vector<eng::Vertex> batch_;
     std::uint32_t batchTexture_ = 0;
     Blend batchBlend_ = Blend::Alpha;
+    bool batchNearest_ = false;
     std::optional<Blend> glBlend_;
     float threshold_ = -1;
     std::vector<Clip> clips_;

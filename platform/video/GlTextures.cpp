@@ -88,6 +88,15 @@ void releaseTexture(std::uint32_t handle) {
     glDeleteTextures(1, &tex);
 }
 
+void setBoundTextureFilter(std::uint32_t handle, bool nearest) {
+    const auto it = g_facts.find(handle);
+    if (it == g_facts.end() || it->second.nearest == nearest) return;
+    it->second.nearest = nearest;
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 int liveTextureCount() { return g_live; }
 
 std::uint64_t textureSerial() { return g_serial; }

@@ -15,6 +15,8 @@ void setGlContextAlive(bool alive);
 [[nodiscard]] std::uint32_t uploadTexture(const Picture& premultiplied);
 // Deletes a texture made by uploadTexture; the releaser of every GPU-backed eng::Texture.
 void releaseTexture(std::uint32_t handle);
+// Samples the texture, bound now, nearest or linear; a texture not made by uploadTexture is left alone.
+void setBoundTextureFilter(std::uint32_t handle, bool nearest);
 // Textures made by uploadTexture and not yet released (leak checks in tests).
 [[nodiscard]] int liveTextureCount();
 
@@ -25,6 +27,7 @@ struct TextureFacts {
     // The texels that are not fully transparent: x0 ≤ x < x1, y0 ≤ y < y1, top row 0 (empty when none).
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width = 0, height = 0;
+    bool nearest = false;  // sampled nearest now (uploaded linear)
 };
 // Grows with every upload and release: unchanged means no texture changed its pixels.
 [[nodiscard]] std::uint64_t textureSerial();
