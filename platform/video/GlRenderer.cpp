@@ -23,6 +23,10 @@ constexpr std::size_t kMaxRects = 12;
 constexpr long kMergeSlack = 1024;
 // Beyond this share of the viewport a frame is redrawn whole.
 constexpr double kFullShare = 0.5;
+// A backdrop is kept once the leading commands have stayed the same for this many drawn frames,
+// and only when it holds at least this many commands.
+constexpr int kSteadyFrames = 8;
+constexpr std::size_t kMinBackdrop = 2;
 // Lists that differ in length are aligned (longest common subsequence) up to this many cells.
 constexpr std::size_t kMaxAlignCells = 65536;
 
@@ -256,6 +260,7 @@ bool GlRenderer::ensureTarget(int width, int height) {
 }
 
 void GlRenderer::releaseTarget() {
+    dropBackdrop();
     if (!framebuffer_) return;
     const GLuint fb = framebuffer_;
     const GLuint rb[2] = {colorBuffer_, depthStencilBuffer_};
@@ -505,7 +510,10 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
 
     damage_.clear();
     bool full = true;
+    std::size_t firstChange = 0;  // the first command that differs from the previous frame's
     if (kept) {
+        const std::size_t common = std::min(commands.size(), previous_.size());
+        while (firstChange < common && sameCommand(commands[firstChange], previous_[firstChange])) ++firstChange;
         full = invalid_ || viewportWidth != previousWidth_ || viewportHeight != previousHeight_ ||
                design_.width != previousDesign_.width || design_.height != previousDesign_.height ||
                std::memcmp(&clear_, &previousClear_, sizeof clear_) != 0 || !findDamage(commands);
@@ -520,9 +528,42 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
         if (!full && damage_.empty()) return;  // nothing changed
     }
 
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    if (kept && targetSupported_) updateBackdrop(commands, firstChange);
     classify(commands);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? framebuffer_ : 0);
-    glViewport(0, 0, viewportWidth, viewportHeight);
+    prepareDrawing();
+    if (full) {
+        glDisable(GL_SCISSOR_TEST);
+        drawPass(commands, nullptr);
+        stats_.full = true;
+        stats_.rects = 1;
+        stats_.pixels = long(viewportWidth) * long(viewportHeight);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& r : damage_) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            drawPass(commands, &r);
+            ++stats_.rects;
+            stats_.pixels += r.area();
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    finishDrawing();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    unpresented_ = true;
+    if (full) changed_.assign(1, PixelRect{0, 0, viewportWidth, viewportHeight});
+    else changed_.insert(changed_.end(), damage_.begin(), damage_.end());
+    if (changed_.size() > 4 * kMaxRects) {
+        // Frames that were not shown for a while: one rectangle holds them all.
+        PixelRect all = changed_.front();
+        for (const PixelRect& r : changed_) all = unite(all, r);
+        changed_.assign(1, all);
+    }
+}
+
+// The GL state every pass draws with, into the bound framebuffer.
+void GlRenderer::prepareDrawing() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
@@ -551,38 +592,14 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     glVertexAttribPointer(static_cast<GLuint>(locUv_), 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(eng::Vertex, u)));
     glVertexAttribPointer(static_cast<GLuint>(locColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(eng::Vertex, color)));
+}
 
-    if (full) {
-        glDisable(GL_SCISSOR_TEST);
-        drawPass(commands, nullptr);
-        stats_.full = true;
-        stats_.rects = 1;
-        stats_.pixels = long(viewportWidth) * long(viewportHeight);
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : damage_) {
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            drawPass(commands, &r);
-            ++stats_.rects;
-            stats_.pixels += r.area();
-        }
-        glDisable(GL_SCISSOR_TEST);
-    }
+void GlRenderer::finishDrawing() {
     glDisableVertexAttribArray(static_cast<GLuint>(locPos_));
     glDisableVertexAttribArray(static_cast<GLuint>(locUv_));
     glDisableVertexAttribArray(static_cast<GLuint>(locColor_));
     glUseProgram(0);
     glEnable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    unpresented_ = true;
-    if (full) changed_.assign(1, PixelRect{0, 0, viewportWidth, viewportHeight});
-    else changed_.insert(changed_.end(), damage_.begin(), damage_.end());
-    if (changed_.size() > 4 * kMaxRects) {
-        // Frames that were not shown for a while: one rectangle holds them all.
-        PixelRect all = changed_.front();
-        for (const PixelRect& r : changed_) all = unite(all, r);
-        changed_.assign(1, all);
-    }
 }
 
 std::vector<PixelRect> GlRenderer::takeChanged() {
@@ -600,8 +617,14 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     const PixelRect area = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
     std::size_t start = list.size();
     while (start > 0 && !contains(covers_[start - 1], area)) --start;
-    const bool covered = start > 0;
+    bool covered = start > 0;
     if (covered) --start;
+    // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
+    const bool backdrop = backdropCount_ > 0 && backdropCount_ <= list.size() && (!covered || start < backdropCount_);
+    if (backdrop) {
+        start = backdropCount_;
+        covered = true;
+    }
     // The stencil matters only to clips; depth is never used.
     bool clips = false;
     for (std::size_t i = start; i < list.size() && !clips; ++i) clips = list[i].kind == Kind::StencilBegin;
@@ -611,6 +634,10 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     clips_.clear();
     ignoredClips_ = 0;
     applyClipState();
+    if (backdrop) {
+        copyBackdrop(rect);
+        stats_.backdrop = true;
+    }
     for (std::size_t i = start; i < list.size(); ++i) {
         const eng::DrawCommand& c = list[i];
         switch (c.kind) {
@@ -627,6 +654,108 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     // Clips left open end with the pass; the stencil is cleared on the next one.
     clips_.clear();
     applyClipState();
+}
+
+// Keeps the backdrop while the commands it holds stay as they were; otherwise, once the leading
+// commands have stayed the same for a few drawn frames, draws them alone into a new one.
+void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange) {
+    if (backdropCount_ > 0 && !backdropHolds(list)) dropBackdrop();
+    if (backdropCount_ > 0) return;
+    steadyCount_ = std::min(steadyCount_, firstChange);
+    if (++steadyFrames_ < kSteadyFrames) return;
+    std::size_t count = steadyCount_;
+    steadyCount_ = SIZE_MAX;
+    steadyFrames_ = 0;
+    // Clip markers stay out of it: the backdrop has no stencil of its own.
+    for (std::size_t i = 0; i < count && i < list.size(); ++i)
+        if (list[i].kind != eng::DrawCommand::Kind::Quad) count = i;
+    if (count < kMinBackdrop || count > list.size()) return;
+    makeBackdrop(list, count);
+}
+
+bool GlRenderer::backdropHolds(const std::vector<eng::DrawCommand>& list) {
+    if (backdropCount_ > list.size() || viewWidth_ != backdropWidth_ || viewHeight_ != backdropHeight_ ||
+        design_.width != backdropDesign_.width || design_.height != backdropDesign_.height ||
+        std::memcmp(&clear_, &backdropClear_, sizeof clear_) != 0)
+        return false;
+    const bool texturesChanged = textureSerial() != backdropSerial_;
+    for (std::size_t i = 0; i < backdropCount_; ++i) {
+        if (!sameCommand(list[i], backdropList_[i])) return false;
+        if (texturesChanged && list[i].texture != 0) {
+            const TextureFacts* f = factsOf(list[i].texture);
+            if (!f || f->serial > backdropSerial_) return false;
+        }
+    }
+    return true;
+}
+
+void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t count) {
+    // A texture to draw into and to sample from, texel for pixel.
+    GLuint fb = 0, tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewWidth_, viewHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    backdropFramebuffer_ = fb;
+    backdropTexture_ = tex;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        dropBackdrop();
+        return;
+    }
+    // Drawn as they stand alone: what later commands cover now may show later.
+    const std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    classify(leading);
+    glDisable(GL_SCISSOR_TEST);
+    prepareDrawing();
+    drawPass(leading, nullptr);
+    finishDrawing();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backdropList_ = leading;
+    backdropCount_ = count;
+    backdropWidth_ = viewWidth_;
+    backdropHeight_ = viewHeight_;
+    backdropDesign_ = design_;
+    backdropClear_ = clear_;
+    backdropSerial_ = textureSerial();
+}
+
+void GlRenderer::dropBackdrop() {
+    steadyCount_ = SIZE_MAX;
+    steadyFrames_ = 0;
+    backdropCount_ = 0;
+    backdropList_.clear();
+    if (!backdropFramebuffer_) return;
+    const GLuint fb = backdropFramebuffer_, tex = backdropTexture_;
+    glDeleteFramebuffers(1, &fb);
+    glDeleteTextures(1, &tex);
+    backdropFramebuffer_ = backdropTexture_ = 0;
+}
+
+// Draws the backdrop into the rectangle (or the whole frame) as an opaque quad, texel for pixel:
+// an exact copy that the rasteriser takes like any other quad.
+void GlRenderer::copyBackdrop(const PixelRect* rect) {
+    const PixelRect r = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
+    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
+    const float w = static_cast<float>(viewWidth_), h = static_cast<float>(viewHeight_);
+    const auto corner = [&](int x, int y) {
+        return eng::Vertex{static_cast<float>(x) / sx, static_cast<float>(y) / sy, static_cast<float>(x) / w,
+                           static_cast<float>(y) / h, eng::Color4{255, 255, 255, 255}};
+    };
+    flush();
+    batchTexture_ = backdropTexture_;
+    batchBlend_ = Blend::Opaque;
+    batchNearest_ = true;
+    const eng::Vertex quad[4] = {corner(r.x0, r.y0), corner(r.x1, r.y0), corner(r.x0, r.y1), corner(r.x1, r.y1)};
+    batch_.insert(batch_.end(), std::begin(quad), std::end(quad));
+    flush();
 }
 
 void GlRenderer::present() {

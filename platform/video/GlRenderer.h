@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct FrameStats {
     int rects = 0;        // rectangles redrawn: 0 when nothing changed
     bool full = false;    // the whole viewport was redrawn
     long pixels = 0;      // pixels redrawn
+    bool backdrop = false;  // the kept backdrop stood in for the leading commands
 };
 
 // Draws an eng::DrawList with OpenGL 2.1 shaders into the current context's viewport.
@@ -42,6 +44,10 @@ struct FrameStats {
 //   or a large change redraws everything. In the back buffer the first frame and the first one
 //   after a change of size are shown by a swap (showsRegions() is false for them). With setFullRedraw(true) every frame is drawn whole;
 //   without framebuffer objects, Offscreen draws whole into the back buffer.
+// - Backdrop: once the leading quads of the list (up to the first clip marker) have stayed the
+//   same for a few drawn frames, they are drawn alone into a texture of their own, and a redrawn
+//   rectangle copies it (texel for pixel, the same picture) in their place, so the pictures
+//   under an animation are not blended again every frame. Any change among them drops it.
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
 //   or under a later opaque quad) are skipped; opaque quads are drawn without blending; quads
 //   whose texels lie one to one on the pixel grid are sampled nearest (the same picture, cheaper).
@@ -107,7 +113,14 @@ private:
     [[nodiscard]] bool addDamage(const PixelRect& r);
     void classify(const std::vector<eng::DrawCommand>& list);
     [[nodiscard]] const TextureFacts* factsOf(std::uint32_t texture);
+    void prepareDrawing();
+    void finishDrawing();
     void drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect);
+    void updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange);
+    [[nodiscard]] bool backdropHolds(const std::vector<eng::DrawCommand>& list);
+    void makeBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t count);
+    void dropBackdrop();
+    void copyBackdrop(const PixelRect* rect);
     void addQuad(const eng::DrawCommand& c, Blend blend, bool nearest);
     void flush();
     void applyClipState();
@@ -132,6 +145,19 @@ private:
     bool fullRedraw_ = false;
     std::uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthStencilBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
+
+    // The backdrop: the first backdropCount_ commands of the list drawn alone (over the clear
+    // colour), kept in a framebuffer of its own while they stay the same. A redrawn rectangle
+    // copies it in their place, so the pictures under an animation are not blended again.
+    std::uint32_t backdropFramebuffer_ = 0, backdropTexture_ = 0;
+    std::size_t backdropCount_ = 0;  // 0: no backdrop
+    std::vector<eng::DrawCommand> backdropList_;
+    std::uint64_t backdropSerial_ = 0;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    eng::Size backdropDesign_{0, 0};
+    eng::Color4 backdropClear_{0, 0, 0, 0};
+    std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
+    int steadyFrames_ = 0;
 
     // What the kept frame shows: the list drawn last, its pixel boxes, and what it was drawn with.
     bool invalid_ = true;

@@ -488,6 +488,50 @@ TEST_F(Damage, RandomChangesKeepTheFrameEqualToAFullRedraw) {
     }
 }
 
+// The pictures under an animation are kept in a backdrop once they stay the same; what it stands
+// for must look as a full redraw, also where a later opaque quad hid part of it when it was made.
+TEST_F(Damage, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
+    for (const Target target : {Target::Offscreen, Target::BackBuffer}) {
+        SCOPED_TRACE(target == Target::Offscreen ? "offscreen" : "back buffer");
+        open(960, 640);
+        if (!window) return;
+        pictures.clear();
+        makeTextures();
+        renderer->setTarget(target);
+        plat::GlRenderer reference;
+        std::string why;
+        ASSERT_TRUE(reference.init(&why)) << why;
+        reference.setFullRedraw(true);
+        reference.setTarget(target);
+        std::vector<Item> items = {{0, 0, 960, 640, 0, 0, kBlue, BlendMode::Alpha, -1},
+                                   {200, 150, 300, 200, 0, 2, {255, 255, 255, 200}, BlendMode::Alpha, -1},
+                                   {600, 300, 80, 60, 0, -1, kGreen, BlendMode::Alpha, -1},
+                                   {100, 100, 40, 40, 0.3f, 1, {255, 255, 255, 255}, BlendMode::Alpha, -1},
+                                   {590, 290, 100, 80, 0, -1, kRed, BlendMode::Alpha, -1}};
+        eng::DrawList list;
+        int withBackdrop = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            items[3].x += 7;  // the animation, after three pictures that stay
+            if (frame == 20) items[4].x += 150;  // the opaque quad over the green one goes away
+            if (frame == 30) items[1].colour.a = 90;  // a picture of the backdrop changes
+            draw(list, items);
+            renderer->render(list, width, height);
+            (void)renderer->takeChanged();
+            withBackdrop += renderer->lastFrame().backdrop;
+            if (frame == 30) {
+                EXPECT_FALSE(renderer->lastFrame().backdrop) << "a changed backdrop is not used";
+            }
+            const plat::Picture kept = renderer->readFrame();
+            reference.render(list, width, height);
+            ASSERT_TRUE(samePixels(kept, reference.readFrame())) << "frame " << frame;
+            if (target == Target::BackBuffer) putFrame(kept);
+        }
+        EXPECT_GT(withBackdrop, 10) << "the three pictures that stay make a backdrop";
+        for (const std::uint32_t t : pictures) std::erase(textures, t), plat::releaseTexture(t);
+        pictures.clear();
+    }
+}
+
 TEST_F(Damage, WhatIsRedrawnFollowsWhatChanged) {
     makeTextures();
     eng::DrawList list;
