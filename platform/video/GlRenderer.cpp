@@ -24,9 +24,11 @@ constexpr long kMergeSlack = 1024;
 // Beyond this share of the viewport a frame is redrawn whole.
 constexpr double kFullShare = 0.5;
 // A backdrop is kept once the leading commands have stayed the same for this many drawn frames,
-// and only when it holds at least this many commands.
+// and only when at least this many of its pictures lie under what is redrawn.
 constexpr int kSteadyFrames = 8;
 constexpr std::size_t kMinBackdrop = 2;
+// More textures than this arriving while a backdrop is kept or awaited: a scene is loading.
+constexpr int kLoadingTextures = 8;
 // Lists that differ in length are aligned (longest common subsequence) up to this many cells.
 constexpr std::size_t kMaxAlignCells = 65536;
 
@@ -659,17 +661,29 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
 // Keeps the backdrop while the commands it holds stay as they were; otherwise, once the leading
 // commands have stayed the same for a few drawn frames, draws them alone into a new one.
 void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange) {
-    if (backdropCount_ > 0 && !backdropHolds(list)) dropBackdrop();
+    // Many new textures at once are a scene on its way in: the backdrop's memory goes first.
+    const bool loading = liveTextureCount() > steadyTextures_ + kLoadingTextures;
+    if (backdropCount_ > 0 && (loading || !backdropHolds(list))) dropBackdrop();
     if (backdropCount_ > 0) return;
+    if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
     steadyCount_ = std::min(steadyCount_, firstChange);
     if (++steadyFrames_ < kSteadyFrames) return;
     std::size_t count = steadyCount_;
     steadyCount_ = SIZE_MAX;
     steadyFrames_ = 0;
+    if (loading) return;
     // Clip markers stay out of it: the backdrop has no stencil of its own.
     for (std::size_t i = 0; i < count && i < list.size(); ++i)
         if (list[i].kind != eng::DrawCommand::Kind::Quad) count = i;
-    if (count < kMinBackdrop || count > list.size()) return;
+    if (count > list.size()) return;
+    // Worth its memory only where it stands for more than one picture under what is redrawn (a
+    // copy costs what one opaque picture costs).
+    std::size_t under = 0;
+    for (std::size_t i = 0; i < count && under < kMinBackdrop; ++i) {
+        if (boxes_[i].empty() || transparent(list[i])) continue;
+        under += damage_.empty() || std::any_of(damage_.begin(), damage_.end(), [&](const PixelRect& d) { return intersects(d, boxes_[i]); });
+    }
+    if (under < kMinBackdrop) return;
     makeBackdrop(list, count);
 }
 

@@ -47,7 +47,8 @@ struct FrameStats {
 // - Backdrop: once the leading quads of the list (up to the first clip marker) have stayed the
 //   same for a few drawn frames, they are drawn alone into a texture of their own, and a redrawn
 //   rectangle copies it (texel for pixel, the same picture) in their place, so the pictures
-//   under an animation are not blended again every frame. Any change among them drops it.
+//   under an animation are not blended again every frame. Any change among them drops it, and
+//   so does a burst of new textures (a scene loading), to free its memory then.
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
 //   or under a later opaque quad) are skipped; opaque quads are drawn without blending; quads
 //   whose texels lie one to one on the pixel grid are sampled nearest (the same picture, cheaper).
@@ -158,6 +159,7 @@ private:
     eng::Color4 backdropClear_{0, 0, 0, 0};
     std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
     int steadyFrames_ = 0;
+    int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
 
     // What the kept frame shows: the list drawn last, its pixel boxes, and what it was drawn with.
     bool invalid_ = true;
