@@ -533,7 +533,8 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     glViewport(0, 0, viewportWidth, viewportHeight);
     if (kept && targetSupported_) updateBackdrop(commands, firstChange);
     classify(commands);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? framebuffer_ : 0);
+    drawTarget_ = offscreen ? framebuffer_ : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     prepareDrawing();
     if (full) {
         glDisable(GL_SCISSOR_TEST);
@@ -753,10 +754,18 @@ void GlRenderer::dropBackdrop() {
     backdropFramebuffer_ = backdropTexture_ = 0;
 }
 
-// Draws the backdrop into the rectangle (or the whole frame) as an opaque quad, texel for pixel:
-// an exact copy that the rasteriser takes like any other quad.
+// Copies the backdrop into the rectangle (or the whole frame), texel for pixel. The whole frame
+// goes by one framebuffer blit, cheaper there; a rectangle is drawn as an opaque quad, which the
+// rasteriser takes like any other (a blit per rectangle would wait for the drawing before it).
 void GlRenderer::copyBackdrop(const PixelRect* rect) {
-    const PixelRect r = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
+    if (!rect) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawTarget_);
+        glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, viewWidth_, viewHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+        return;
+    }
+    const PixelRect r = *rect;
     const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
     const float w = static_cast<float>(viewWidth_), h = static_cast<float>(viewHeight_);
     const auto corner = [&](int x, int y) {

@@ -513,11 +513,17 @@ TEST_F(Damage, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
         for (int frame = 0; frame < 40; ++frame) {
             items[3].x += 7;  // the animation, over two of the three pictures that stay
             if (frame == 20) items[4].x += 150;  // the opaque quad over the green one goes away
+            // A frame that changes over most of the window is drawn whole, on a copy of the backdrop.
+            if (frame == 25) items.push_back({0, 0, 900, 600, 0, -1, {40, 40, 40, 120}, BlendMode::Alpha, -1});
+            if (frame == 26) items.pop_back();
             if (frame == 30) items[1].colour.a = 90;  // a picture of the backdrop changes
             draw(list, items);
             renderer->render(list, width, height);
             (void)renderer->takeChanged();
             withBackdrop += renderer->lastFrame().backdrop;
+            if (frame == 25) {
+                EXPECT_TRUE(renderer->lastFrame().full && renderer->lastFrame().backdrop) << "drawn whole on the backdrop";
+            }
             if (frame == 30) {
                 EXPECT_FALSE(renderer->lastFrame().backdrop) << "a changed backdrop is not used";
             }
