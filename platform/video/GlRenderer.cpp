@@ -134,6 +134,15 @@ bool texelExact(const eng::DrawCommand& c, const TextureFacts& f, float sx, floa
 
 }  // namespace
 
+bool GlRenderer::DrawnWith::sameView(const DrawnWith& o) const {
+    return width == o.width && height == o.height && design.width == o.design.width && design.height == o.design.height &&
+           std::memcmp(&clear, &o.clear, sizeof clear) == 0;
+}
+
+GlRenderer::DrawnWith GlRenderer::drawnWithNow() const {
+    return {viewWidth_, viewHeight_, design_, clear_, textureSerial()};
+}
+
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
@@ -416,12 +425,12 @@ bool GlRenderer::findDamage(const std::vector<eng::DrawCommand>& now) {
         for (std::size_t j = 0; j < b; ++j)
             if (!keepNew[j] && (now[first + j].kind != Kind::Quad || !unmatchedNew(first + j))) return false;
     }
-    if (textureSerial() != previousSerial_) {
+    if (textureSerial() != previousDrawn_.textures) {
         // Textures that got new pixels (or went) since: where they were and where they are.
         const auto changed = [&](const eng::DrawCommand& c) {
             if (c.kind != Kind::Quad || c.texture == 0) return false;
             const TextureFacts* f = factsOf(c.texture);
-            return !f || f->serial > previousSerial_;
+            return !f || f->serial > previousDrawn_.textures;
         };
         for (std::size_t i = 0; i < m; ++i)
             if (changed(was[i]) && !addDamage(previousBoxes_[i])) return false;
@@ -516,16 +525,11 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     if (kept) {
         const std::size_t common = std::min(commands.size(), previous_.size());
         while (firstChange < common && sameCommand(commands[firstChange], previous_[firstChange])) ++firstChange;
-        full = invalid_ || viewportWidth != previousWidth_ || viewportHeight != previousHeight_ ||
-               design_.width != previousDesign_.width || design_.height != previousDesign_.height ||
-               std::memcmp(&clear_, &previousClear_, sizeof clear_) != 0 || !findDamage(commands);
+        const DrawnWith now = drawnWithNow();
+        full = invalid_ || !now.sameView(previousDrawn_) || !findDamage(commands);
         previous_ = commands;
         previousBoxes_ = boxes_;
-        previousDesign_ = design_;
-        previousWidth_ = viewportWidth;
-        previousHeight_ = viewportHeight;
-        previousClear_ = clear_;
-        previousSerial_ = textureSerial();
+        previousDrawn_ = now;
         invalid_ = false;
         if (!full && damage_.empty()) return;  // nothing changed
     }
@@ -689,16 +693,13 @@ void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::
 }
 
 bool GlRenderer::backdropHolds(const std::vector<eng::DrawCommand>& list) {
-    if (backdropCount_ > list.size() || viewWidth_ != backdropWidth_ || viewHeight_ != backdropHeight_ ||
-        design_.width != backdropDesign_.width || design_.height != backdropDesign_.height ||
-        std::memcmp(&clear_, &backdropClear_, sizeof clear_) != 0)
-        return false;
-    const bool texturesChanged = textureSerial() != backdropSerial_;
+    if (backdropCount_ > list.size() || !drawnWithNow().sameView(backdropDrawn_)) return false;
+    const bool texturesChanged = textureSerial() != backdropDrawn_.textures;
     for (std::size_t i = 0; i < backdropCount_; ++i) {
         if (!sameCommand(list[i], backdropList_[i])) return false;
         if (texturesChanged && list[i].texture != 0) {
             const TextureFacts* f = factsOf(list[i].texture);
-            if (!f || f->serial > backdropSerial_) return false;
+            if (!f || f->serial > backdropDrawn_.textures) return false;
         }
     }
     return true;
@@ -735,11 +736,7 @@ void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::si
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     backdropList_ = leading;
     backdropCount_ = count;
-    backdropWidth_ = viewWidth_;
-    backdropHeight_ = viewHeight_;
-    backdropDesign_ = design_;
-    backdropClear_ = clear_;
-    backdropSerial_ = textureSerial();
+    backdropDrawn_ = drawnWithNow();
 }
 
 void GlRenderer::dropBackdrop() {

@@ -102,6 +102,17 @@ private:
         std::vector<eng::DrawCommand> mask;
     };
 
+    // What a kept picture was drawn with, besides its list.
+    struct DrawnWith {
+        int width = 0, height = 0;
+        eng::Size design{0, 0};
+        eng::Color4 clear{0, 0, 0, 0};
+        std::uint64_t textures = 0;  // textureSerial() then
+        // The same viewport, design size and clear colour: its pixels can be kept.
+        [[nodiscard]] bool sameView(const DrawnWith& o) const;
+    };
+    [[nodiscard]] DrawnWith drawnWithNow() const;
+
     // How a quad is drawn: alpha-blended, added, or opaque (blending off).
     enum class Blend : std::uint8_t { Alpha, Additive, Opaque };
     enum class Role : std::uint8_t { Free, Masking, Clipped, Skipped };
@@ -154,10 +165,7 @@ private:
     std::uint32_t backdropFramebuffer_ = 0, backdropTexture_ = 0;
     std::size_t backdropCount_ = 0;  // 0: no backdrop
     std::vector<eng::DrawCommand> backdropList_;
-    std::uint64_t backdropSerial_ = 0;
-    int backdropWidth_ = 0, backdropHeight_ = 0;
-    eng::Size backdropDesign_{0, 0};
-    eng::Color4 backdropClear_{0, 0, 0, 0};
+    DrawnWith backdropDrawn_;
     std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
     int steadyFrames_ = 0;
     int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
@@ -167,12 +175,9 @@ private:
     bool unpresented_ = false;
     std::vector<PixelRect> changed_;  // drawn and not yet taken (BackBuffer)
     int swappedWidth_ = 0, swappedHeight_ = 0;  // the viewport at the last present() (BackBuffer)
-    int previousWidth_ = 0, previousHeight_ = 0;
     std::vector<eng::DrawCommand> previous_;
     std::vector<PixelRect> previousBoxes_;
-    eng::Size previousDesign_{0, 0};
-    eng::Color4 previousClear_{0, 0, 0, 0};
-    std::uint64_t previousSerial_ = 0;
+    DrawnWith previousDrawn_;
 
     // This frame: pixel box, role and blend of every command; the rectangles to redraw.
     int viewWidth_ = 0, viewHeight_ = 0;
