@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/video/GlApi.h"
 
@@ -627,9 +628,10 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     bool covered = start > 0;
     if (covered) --start;
     // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
-    const bool backdrop = backdropCount_ > 0 && backdropCount_ <= list.size() && (!covered || start < backdropCount_);
+    const std::size_t kept = backdropList_.size();
+    const bool backdrop = kept > 0 && kept <= list.size() && (!covered || start < kept);
     if (backdrop) {
-        start = backdropCount_;
+        start = kept;
         covered = true;
     }
     // The stencil matters only to clips; depth is never used.
@@ -668,8 +670,8 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
 void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange) {
     // Many new textures at once are a scene on its way in: the backdrop's memory goes first.
     const bool loading = liveTextureCount() > steadyTextures_ + kLoadingTextures;
-    if (backdropCount_ > 0 && (loading || !backdropHolds(list))) dropBackdrop();
-    if (backdropCount_ > 0) return;
+    if (!backdropList_.empty() && (loading || !backdropHolds(list))) dropBackdrop();
+    if (!backdropList_.empty()) return;
     if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
     steadyCount_ = std::min(steadyCount_, firstChange);
     if (++steadyFrames_ < kSteadyFrames) return;
@@ -693,9 +695,9 @@ void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::
 }
 
 bool GlRenderer::backdropHolds(const std::vector<eng::DrawCommand>& list) {
-    if (backdropCount_ > list.size() || !drawnWithNow().sameView(backdropDrawn_)) return false;
+    if (backdropList_.size() > list.size() || !drawnWithNow().sameView(backdropDrawn_)) return false;
     const bool texturesChanged = textureSerial() != backdropDrawn_.textures;
-    for (std::size_t i = 0; i < backdropCount_; ++i) {
+    for (std::size_t i = 0; i < backdropList_.size(); ++i) {
         if (!sameCommand(list[i], backdropList_[i])) return false;
         if (texturesChanged && list[i].texture != 0) {
             const TextureFacts* f = factsOf(list[i].texture);
@@ -727,22 +729,20 @@ void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::si
         return;
     }
     // Drawn as they stand alone: what later commands cover now may show later.
-    const std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
     classify(leading);
     glDisable(GL_SCISSOR_TEST);
     prepareDrawing();
     drawPass(leading, nullptr);
     finishDrawing();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    backdropList_ = leading;
-    backdropCount_ = count;
+    backdropList_ = std::move(leading);  // from now on the backdrop is in use
     backdropDrawn_ = drawnWithNow();
 }
 
 void GlRenderer::dropBackdrop() {
     steadyCount_ = SIZE_MAX;
     steadyFrames_ = 0;
-    backdropCount_ = 0;
     backdropList_.clear();
     if (!backdropFramebuffer_) return;
     const GLuint fb = backdropFramebuffer_, tex = backdropTexture_;

@@ -159,12 +159,11 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     std::uint32_t drawTarget_ = 0;  // the framebuffer this frame is drawn into
 
-    // The backdrop: the first backdropCount_ commands of the list drawn alone (over the clear
+    // The backdrop: backdropList_, the first commands of the list, drawn alone (over the clear
     // colour), kept in a framebuffer of its own while they stay the same. A redrawn rectangle
     // copies it in their place, so the pictures under an animation are not blended again.
     std::uint32_t backdropFramebuffer_ = 0, backdropTexture_ = 0;
-    std::size_t backdropCount_ = 0;  // 0: no backdrop
-    std::vector<eng::DrawCommand> backdropList_;
+    std::vector<eng::DrawCommand> backdropList_;  // empty: no backdrop
     DrawnWith backdropDrawn_;
     std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
     int steadyFrames_ = 0;
