@@ -16,22 +16,12 @@ static_assert(sizeof(eng::Vertex) == 20, "vertices are uploaded as they are laid
 
 // 16-bit indices address at most 65536 vertices per draw call.
 constexpr std::size_t kMaxQuads = 16384;
-// The stencil holds 8 bits; deeper clips are ignored.
-constexpr std::size_t kMaxClipDepth = 255;
-// At most this many rectangles are redrawn; more are merged.
-constexpr std::size_t kMaxRects = 12;
-// Rectangles whose union is at most this many pixels larger than the two are merged.
-constexpr long kMergeSlack = 1024;
-// Beyond this share of the viewport a frame is redrawn whole.
-constexpr double kFullShare = 0.5;
 // A backdrop is kept once the leading commands have stayed the same for this many drawn frames,
 // and only when at least this many of its pictures lie under what is redrawn.
 constexpr int kSteadyFrames = 8;
 constexpr std::size_t kMinBackdrop = 2;
 // More textures than this arriving while a backdrop is kept or awaited: a scene is loading.
 constexpr int kLoadingTextures = 8;
-// Lists that differ in length are aligned (longest common subsequence) up to this many cells.
-constexpr std::size_t kMaxAlignCells = 65536;
 
 const char* kVertexShader = R"(#version 120
 attribute vec2 a_pos;
@@ -75,74 +65,7 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
-bool sameCommand(const eng::DrawCommand& a, const eng::DrawCommand& b) {
-    return a.kind == b.kind && a.blend == b.blend && a.texture == b.texture && a.alphaThreshold == b.alphaThreshold &&
-           std::memcmp(a.v, b.v, sizeof a.v) == 0;
-}
-
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-bool intersects(const PixelRect& a, const PixelRect& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-bool contains(const PixelRect& outer, const PixelRect& inner) {
-    return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
-}
-
-bool transparent(const eng::DrawCommand& c) {
-    for (const eng::Vertex& v : c.v)
-        if (v.color.r || v.color.g || v.color.b || v.color.a) return false;
-    return true;
-}
-
-bool fullAlpha(const eng::DrawCommand& c) {
-    for (const eng::Vertex& v : c.v)
-        if (v.color.a != 255) return false;
-    return true;
-}
-
-// Pixels wholly inside an axis-aligned quad; empty for any other shape.
-PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy) {
-    const eng::Vertex* v = c.v;
-    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
-    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
-    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
-    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {};
-    return {static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(std::floor(x1)),
-            static_cast<int>(std::floor(y1))};
-}
-
-// Whether the quad shows its texels one to one on the pixel grid (axis-aligned, unscaled, texel
-// edges on pixel edges, mirroring allowed): then nearest sampling gives the picture that linear
-// filtering gives, for far less work in a software rasteriser.
-bool texelExact(const eng::DrawCommand& c, const TextureFacts& f, float sx, float sy) {
-    const eng::Vertex* v = c.v;
-    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
-    if (v[0].v != v[1].v || v[2].v != v[3].v || v[0].u != v[2].u || v[1].u != v[3].u) return false;
-    const auto exact = [](float p0, float p1, float t0, float t1) {
-        const float dp = p1 - p0, dt = t1 - t0;
-        if (!(std::abs(dp) > 0.5f) || std::abs(std::abs(dt) - std::abs(dp)) > 1e-3f) return false;
-        // Texel edges fall where p0 - sign * t0 plus a whole number is.
-        const float offset = p0 - (dt * dp > 0 ? t0 : -t0);
-        return std::abs(offset - std::round(offset)) <= 1e-3f;
-    };
-    const float w = static_cast<float>(f.width), h = static_cast<float>(f.height);
-    return exact(v[0].x * sx, v[1].x * sx, v[0].u * w, v[1].u * w) && exact(v[0].y * sy, v[2].y * sy, v[0].v * h, v[2].v * h);
-}
-
 }  // namespace
-
-bool GlRenderer::DrawnWith::sameView(const DrawnWith& o) const {
-    return width == o.width && height == o.height && design.width == o.design.width && design.height == o.design.height &&
-           std::memcmp(&clear, &o.clear, sizeof clear) == 0;
-}
-
-GlRenderer::DrawnWith GlRenderer::drawnWithNow() const {
-    return {viewWidth_, viewHeight_, design_, clear_, textureSerial()};
-}
 
 GlRenderer::GlRenderer() = default;
 
@@ -229,14 +152,14 @@ void GlRenderer::setTarget(Target t) {
     target_ = t;
     swappedWidth_ = swappedHeight_ = 0;
     if (program_) releaseTarget();
-    invalid_ = true;
+    frame_.invalidate();
 }
 
 void GlRenderer::setFullRedraw(bool on) {
     if (on == fullRedraw_) return;
     fullRedraw_ = on;
     if (on && program_) releaseTarget();
-    invalid_ = true;
+    frame_.invalidate();
 }
 
 bool GlRenderer::ensureTarget(int width, int height) {
@@ -261,7 +184,7 @@ bool GlRenderer::ensureTarget(int width, int height) {
     depthStencilBuffer_ = rb[1];
     targetWidth_ = width;
     targetHeight_ = height;
-    invalid_ = true;
+    frame_.invalidate();
     if (!complete || glGetError() != GL_NO_ERROR) {
         // This driver cannot keep the frame: draw every frame whole from now on.
         releaseTarget();
@@ -280,223 +203,7 @@ void GlRenderer::releaseTarget() {
     glDeleteRenderbuffers(2, rb);
     framebuffer_ = colorBuffer_ = depthStencilBuffer_ = 0;
     targetWidth_ = targetHeight_ = 0;
-    invalid_ = true;
-}
-
-PixelRect GlRenderer::boxOf(const eng::DrawCommand& c, bool visibleOnly) {
-    if (c.kind != eng::DrawCommand::Kind::Quad) return {};
-    const eng::Vertex* v = c.v;
-    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
-        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
-    }
-    // Where the texture has transparent margins, only its visible part counts: for a
-    // parallelogram the texture coordinates map to positions affinely.
-    if (const TextureFacts* f = c.texture && visibleOnly ? factsOf(c.texture) : nullptr;
-        f && f->width > 0 && f->height > 0 && (f->x0 > 0 || f->y0 > 0 || f->x1 < f->width || f->y1 < f->height)) {
-        const float du1 = v[1].u - v[0].u, dv1 = v[1].v - v[0].v, du2 = v[2].u - v[0].u, dv2 = v[2].v - v[0].v;
-        const float det = du1 * dv2 - du2 * dv1;
-        const bool parallelogram = v[3].x == v[1].x + v[2].x - v[0].x && v[3].y == v[1].y + v[2].y - v[0].y &&
-                                   v[3].u == v[1].u + v[2].u - v[0].u && v[3].v == v[1].v + v[2].v - v[0].v;
-        if (f->x1 <= f->x0 || f->y1 <= f->y0) {
-            return {};  // nothing visible at all
-        } else if (parallelogram && std::abs(det) > 1e-12f) {
-            // One texel more on each side for linear filtering.
-            const float cu0 = static_cast<float>(f->x0 - 1) / static_cast<float>(f->width);
-            const float cu1 = static_cast<float>(f->x1 + 1) / static_cast<float>(f->width);
-            const float cv0 = static_cast<float>(f->y0 - 1) / static_cast<float>(f->height);
-            const float cv1 = static_cast<float>(f->y1 + 1) / static_cast<float>(f->height);
-            const auto at = [&](float u, float t, float& x, float& y) {
-                const float a = ((u - v[0].u) * dv2 - (t - v[0].v) * du2) / det;
-                const float b = ((t - v[0].v) * du1 - (u - v[0].u) * dv1) / det;
-                x = v[0].x + a * (v[1].x - v[0].x) + b * (v[2].x - v[0].x);
-                y = v[0].y + a * (v[1].y - v[0].y) + b * (v[2].y - v[0].y);
-            };
-            float cx0 = 0, cy0 = 0;
-            at(cu0, cv0, cx0, cy0);
-            float cx1 = cx0, cy1 = cy0;
-            const float corners[3][2] = {{cu1, cv0}, {cu0, cv1}, {cu1, cv1}};
-            for (const auto& k : corners) {
-                float x = 0, y = 0;
-                at(k[0], k[1], x, y);
-                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
-                cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
-            }
-            x0 = std::max(x0, cx0), x1 = std::min(x1, cx1);
-            y0 = std::max(y0, cy0), y1 = std::min(y1, cy1);
-            if (!(x0 <= x1 && y0 <= y1)) return {};
-        }
-    }
-    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
-    // One pixel more on each side: rounding of the rasteriser and of linear filtering.
-    const auto clampX = [&](float x) { return static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(viewWidth_))); };
-    const auto clampY = [&](float y) { return static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(viewHeight_))); };
-    const float bx0 = std::floor(x0 * sx) - 1, bx1 = std::ceil(x1 * sx) + 1;
-    const float by0 = std::floor(y0 * sy) - 1, by1 = std::ceil(y1 * sy) + 1;
-    // NaN corners fail every comparison: such a quad is taken to cover everything.
-    if (!(bx0 <= bx1 && by0 <= by1)) return {0, 0, viewWidth_, viewHeight_};
-    return {clampX(bx0), clampY(by0), clampX(bx1), clampY(by1)};
-}
-
-const TextureFacts* GlRenderer::factsOf(std::uint32_t texture) {
-    if (texture != factsHandle_ || !facts_) {
-        factsHandle_ = texture;
-        facts_ = textureFacts(texture);
-    }
-    return facts_;
-}
-
-bool GlRenderer::addDamage(const PixelRect& r) {
-    if (r.empty()) return true;
-    PixelRect next = r;
-    // Fold in every rectangle whose union with it is hardly larger than the two, repeatedly, as
-    // the union grows. Rectangles that merely overlap stay apart (each pass redraws its rectangle
-    // from scratch, so an overlap drawn twice comes out the same): many small changes spread over
-    // the screen, like falling drops, would otherwise chain into one rectangle over all of them.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < damage_.size(); ++i) {
-            const PixelRect u = unite(damage_[i], next);
-            if (u.area() <= damage_[i].area() + next.area() + kMergeSlack) {
-                next = u;
-                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
-                merged = true;
-                break;
-            }
-        }
-    }
-    damage_.push_back(next);
-    while (damage_.size() > kMaxRects) {
-        // Merge the pair that grows the least.
-        std::size_t bi = 0, bj = 1;
-        long best = -1;
-        for (std::size_t i = 0; i < damage_.size(); ++i)
-            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
-                const long growth = unite(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
-                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
-            }
-        damage_[bi] = unite(damage_[bi], damage_[bj]);
-        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
-    }
-    long total = 0;
-    for (const PixelRect& d : damage_) total += d.area();
-    return static_cast<double>(total) <= kFullShare * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
-}
-
-// Collects into damage_ the rectangles where the list differs from the one drawn last; false when
-// the frame is better drawn whole (a change of clipping markers, or too large a change).
-//
-// A pixel's colour follows from the commands that touch it, in order, and the markers. Commands
-// are matched between the two lists in order; wherever an unmatched quad (or a matched one whose
-// texture got new pixels) touches, the pixel is redrawn; elsewhere the same commands touch it in
-// the same order, so it keeps its colour.
-bool GlRenderer::findDamage(const std::vector<eng::DrawCommand>& now) {
-    const std::vector<eng::DrawCommand>& was = previous_;
-    using Kind = eng::DrawCommand::Kind;
-    const std::size_t n = now.size(), m = was.size();
-    const auto unmatchedOld = [&](std::size_t i) { return was[i].kind == Kind::Quad && addDamage(previousBoxes_[i]); };
-    const auto unmatchedNew = [&](std::size_t i) { return now[i].kind == Kind::Quad && addDamage(boxes_[i]); };
-    if (n == m) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (!sameCommand(now[i], was[i]) && !(unmatchedOld(i) && unmatchedNew(i))) return false;
-    } else {
-        std::size_t first = 0;
-        while (first < n && first < m && sameCommand(now[first], was[first])) ++first;
-        std::size_t tail = 0;
-        while (tail < n - first && tail < m - first && sameCommand(now[n - 1 - tail], was[m - 1 - tail])) ++tail;
-        const std::size_t a = m - first - tail, b = n - first - tail;  // the differing middles
-        std::vector<bool> keepOld(a, false), keepNew(b, false);
-        if (a > 0 && b > 0 && (a + 1) * (b + 1) <= kMaxAlignCells) {
-            // lcs_[i][j]: longest common subsequence of the old middle from i and the new from j.
-            lcs_.assign((a + 1) * (b + 1), 0);
-            const auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return lcs_[i * (b + 1) + j]; };
-            for (std::size_t i = a; i-- > 0;)
-                for (std::size_t j = b; j-- > 0;)
-                    at(i, j) = sameCommand(was[first + i], now[first + j]) ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
-                                                                          : std::max(at(i + 1, j), at(i, j + 1));
-            for (std::size_t i = 0, j = 0; i < a && j < b;) {
-                if (sameCommand(was[first + i], now[first + j])) keepOld[i++] = true, keepNew[j++] = true;
-                else if (at(i + 1, j) >= at(i, j + 1)) ++i;
-                else ++j;
-            }
-        }
-        for (std::size_t i = 0; i < a; ++i)
-            if (!keepOld[i] && (was[first + i].kind != Kind::Quad || !unmatchedOld(first + i))) return false;
-        for (std::size_t j = 0; j < b; ++j)
-            if (!keepNew[j] && (now[first + j].kind != Kind::Quad || !unmatchedNew(first + j))) return false;
-    }
-    if (textureSerial() != previousDrawn_.textures) {
-        // Textures that got new pixels (or went) since: where they were and where they are.
-        const auto changed = [&](const eng::DrawCommand& c) {
-            if (c.kind != Kind::Quad || c.texture == 0) return false;
-            const TextureFacts* f = factsOf(c.texture);
-            return !f || f->serial > previousDrawn_.textures;
-        };
-        for (std::size_t i = 0; i < m; ++i)
-            if (changed(was[i]) && !addDamage(previousBoxes_[i])) return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (changed(now[i]) && !addDamage(boxes_[i])) return false;
-    }
-    return true;
-}
-
-// Decides per command how it is drawn: its clip role, skipped when it cannot show (fully
-// transparent, off screen, or under a later opaque quad), and opaque ones without blending.
-void GlRenderer::classify(const std::vector<eng::DrawCommand>& list) {
-    using Kind = eng::DrawCommand::Kind;
-    const std::size_t n = list.size();
-    roles_.assign(n, Role::Free);
-    blends_.assign(n, Blend::Alpha);
-    nearest_.assign(n, false);
-    const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
-    // The clip stack as drawing will see it (unbalanced and too deep markers are ignored alike).
-    std::vector<bool> stack;
-    int ignored = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const eng::DrawCommand& c = list[i];
-        switch (c.kind) {
-            case Kind::StencilBegin:
-                if (stack.size() >= kMaxClipDepth) ++ignored;
-                else stack.push_back(false);
-                break;
-            case Kind::StencilUse:
-                if (ignored == 0 && !stack.empty()) stack.back() = true;
-                break;
-            case Kind::StencilEnd:
-                if (ignored > 0) --ignored;
-                else if (!stack.empty()) stack.pop_back();
-                break;
-            case Kind::Quad: {
-                const Role role = stack.empty() ? Role::Free : stack.back() ? Role::Clipped : Role::Masking;
-                roles_[i] = role;
-                if (role != Role::Masking && (boxes_[i].empty() || transparent(c))) {
-                    roles_[i] = Role::Skipped;
-                    break;
-                }
-                const TextureFacts* f = c.texture ? factsOf(c.texture) : nullptr;
-                if (c.blend == eng::BlendMode::Additive) blends_[i] = Blend::Additive;
-                else if (fullAlpha(c) && (c.texture == 0 || (f && f->opaque))) blends_[i] = Blend::Opaque;
-                // Masks keep linear filtering: the texels they mark must be the same in every pass.
-                nearest_[i] = role != Role::Masking && f && texelExact(c, *f, sx, sy);
-                break;
-            }
-        }
-    }
-    // From the end: the largest opaque quad drawn unclipped so far hides whatever lies wholly under it.
-    PixelRect cover;
-    covers_.assign(n, PixelRect{});
-    for (std::size_t i = n; i-- > 0;) {
-        if (list[i].kind != Kind::Quad || roles_[i] == Role::Skipped || roles_[i] == Role::Masking) continue;
-        if (!cover.empty() && contains(cover, boxes_[i])) {
-            roles_[i] = Role::Skipped;
-            continue;
-        }
-        if (roles_[i] == Role::Free && blends_[i] == Blend::Opaque) {
-            covers_[i] = innerRect(list[i], sx, sy);
-            if (covers_[i].area() > cover.area()) cover = covers_[i];
-        }
-    }
+    frame_.invalidate();
 }
 
 void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewportHeight) {
@@ -510,34 +217,12 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     const bool offscreen = target_ == Target::Offscreen && targetSupported_ && ensureTarget(viewportWidth, viewportHeight);
     const bool kept = !fullRedraw_ && (offscreen || target_ == Target::BackBuffer);
     for (const eng::DrawCommand& c : commands) stats_.quads += c.kind == eng::DrawCommand::Kind::Quad;
-    facts_ = nullptr;  // uploads since the last frame may have moved the facts
-    boxes_.resize(commands.size());
-    bool markAll = false;  // a mask whose threshold is below zero marks even transparent texels
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const eng::DrawCommand& c = commands[i];
-        if (c.kind == eng::DrawCommand::Kind::StencilBegin) markAll = c.alphaThreshold < 0;
-        else if (c.kind != eng::DrawCommand::Kind::Quad) markAll = false;
-        boxes_[i] = boxOf(c, !markAll);
-    }
-
-    damage_.clear();
-    bool full = true;
-    std::size_t firstChange = 0;  // the first command that differs from the previous frame's
-    if (kept) {
-        const std::size_t common = std::min(commands.size(), previous_.size());
-        while (firstChange < common && sameCommand(commands[firstChange], previous_[firstChange])) ++firstChange;
-        const DrawnWith now = drawnWithNow();
-        full = invalid_ || !now.sameView(previousDrawn_) || !findDamage(commands);
-        previous_ = commands;
-        previousBoxes_ = boxes_;
-        previousDrawn_ = now;
-        invalid_ = false;
-        if (!full && damage_.empty()) return;  // nothing changed
-    }
+    const bool full = !frame_.begin(commands, viewportWidth, viewportHeight, design_, clear_, kept);
+    if (!full && frame_.damage().empty()) return;  // nothing changed
 
     glViewport(0, 0, viewportWidth, viewportHeight);
-    if (kept && targetSupported_) updateBackdrop(commands, firstChange);
-    classify(commands);
+    if (kept && targetSupported_) updateBackdrop(commands, frame_.firstChange());
+    frame_.classify(commands);
     drawTarget_ = offscreen ? framebuffer_ : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
     prepareDrawing();
@@ -549,7 +234,7 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
         stats_.pixels = long(viewportWidth) * long(viewportHeight);
     } else {
         glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& r : damage_) {
+        for (const PixelRect& r : frame_.damage()) {
             glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             drawPass(commands, &r);
             ++stats_.rects;
@@ -561,8 +246,8 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     unpresented_ = true;
     if (full) changed_.assign(1, PixelRect{0, 0, viewportWidth, viewportHeight});
-    else changed_.insert(changed_.end(), damage_.begin(), damage_.end());
-    if (changed_.size() > 4 * kMaxRects) {
+    else changed_.insert(changed_.end(), frame_.damage().begin(), frame_.damage().end());
+    if (changed_.size() > 4 * DamageTracker::kMaxRects) {
         // Frames that were not shown for a while: one rectangle holds them all.
         PixelRect all = changed_.front();
         for (const PixelRect& r : changed_) all = unite(all, r);
@@ -588,7 +273,7 @@ void GlRenderer::prepareDrawing() {
     glUniform1f(locThreshold_, threshold_);
     glEnable(GL_BLEND);
     glBlend_.reset();
-    setBlend(Blend::Alpha);
+    setBlend(QuadBlend::Alpha);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -623,10 +308,9 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     // The last opaque quad, drawn outside any clip, that covers the whole area hides the clear
     // and everything before it there: drawing starts with it.
     const PixelRect area = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
-    std::size_t start = list.size();
-    while (start > 0 && !contains(covers_[start - 1], area)) --start;
-    bool covered = start > 0;
-    if (covered) --start;
+    std::size_t start = frame_.coveredFrom(list, area);
+    bool covered = start < list.size();
+    if (!covered) start = 0;
     // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
     const std::size_t kept = backdropList_.size();
     const bool backdrop = kept > 0 && kept <= list.size() && (!covered || start < kept);
@@ -651,8 +335,8 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
         const eng::DrawCommand& c = list[i];
         switch (c.kind) {
             case Kind::Quad:
-                if (roles_[i] == Role::Skipped || (rect && !intersects(boxes_[i], *rect))) break;
-                addQuad(c, blends_[i], nearest_[i]);
+                if (frame_.roles()[i] == QuadRole::Skipped || (rect && !intersects(frame_.boxes()[i], *rect))) break;
+                addQuad(c, frame_.blends()[i], frame_.nearest()[i]);
                 break;
             case Kind::StencilBegin: beginClip(c.alphaThreshold); break;
             case Kind::StencilUse: useClip(); break;
@@ -687,20 +371,21 @@ void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::
     // copy costs what one opaque picture costs).
     std::size_t under = 0;
     for (std::size_t i = 0; i < count && under < kMinBackdrop; ++i) {
-        if (boxes_[i].empty() || transparent(list[i])) continue;
-        under += damage_.empty() || std::any_of(damage_.begin(), damage_.end(), [&](const PixelRect& d) { return intersects(d, boxes_[i]); });
+        if (frame_.boxes()[i].empty() || transparent(list[i])) continue;
+        const std::vector<PixelRect>& damage = frame_.damage();
+        under += damage.empty() || std::any_of(damage.begin(), damage.end(), [&](const PixelRect& d) { return intersects(d, frame_.boxes()[i]); });
     }
     if (under < kMinBackdrop) return;
     makeBackdrop(list, count);
 }
 
 bool GlRenderer::backdropHolds(const std::vector<eng::DrawCommand>& list) {
-    if (backdropList_.size() > list.size() || !drawnWithNow().sameView(backdropDrawn_)) return false;
+    if (backdropList_.size() > list.size() || !frame_.drawnWithNow().sameView(backdropDrawn_)) return false;
     const bool texturesChanged = textureSerial() != backdropDrawn_.textures;
     for (std::size_t i = 0; i < backdropList_.size(); ++i) {
         if (!sameCommand(list[i], backdropList_[i])) return false;
         if (texturesChanged && list[i].texture != 0) {
-            const TextureFacts* f = factsOf(list[i].texture);
+            const TextureFacts* f = frame_.factsOf(list[i].texture);
             if (!f || f->serial > backdropDrawn_.textures) return false;
         }
     }
@@ -730,14 +415,14 @@ void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::si
     }
     // Drawn as they stand alone: what later commands cover now may show later.
     std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
-    classify(leading);
+    frame_.classify(leading);
     glDisable(GL_SCISSOR_TEST);
     prepareDrawing();
     drawPass(leading, nullptr);
     finishDrawing();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     backdropList_ = std::move(leading);  // from now on the backdrop is in use
-    backdropDrawn_ = drawnWithNow();
+    backdropDrawn_ = frame_.drawnWithNow();
 }
 
 void GlRenderer::dropBackdrop() {
@@ -771,7 +456,7 @@ void GlRenderer::copyBackdrop(const PixelRect* rect) {
     };
     flush();
     batchTexture_ = backdropTexture_;
-    batchBlend_ = Blend::Opaque;
+    batchBlend_ = QuadBlend::Opaque;
     batchNearest_ = true;
     const eng::Vertex quad[4] = {corner(r.x0, r.y0), corner(r.x1, r.y0), corner(r.x0, r.y1), corner(r.x1, r.y1)};
     batch_.insert(batch_.end(), std::begin(quad), std::end(quad));
@@ -786,7 +471,7 @@ void GlRenderer::present() {
         // The swap that follows sizes the back buffer to the window and leaves its pixels undefined.
         swappedWidth_ = viewWidth_;
         swappedHeight_ = viewHeight_;
-        invalid_ = true;
+        frame_.invalidate();
         return;
     }
     if (!framebuffer_) return;  // drawn straight into the back buffer
@@ -797,7 +482,7 @@ void GlRenderer::present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::addQuad(const eng::DrawCommand& c, Blend blend, bool nearest) {
+void GlRenderer::addQuad(const eng::DrawCommand& c, QuadBlend blend, bool nearest) {
     ++stats_.quadsDrawn;
     if (!clips_.empty() && !clips_.back().inUse) clips_.back().mask.push_back(c);
     if (!batch_.empty() && (c.texture != batchTexture_ || blend != batchBlend_ || nearest != batchNearest_ ||
@@ -826,15 +511,15 @@ void GlRenderer::setThreshold(float t) {
     glUniform1f(locThreshold_, t);
 }
 
-void GlRenderer::setBlend(Blend b) {
+void GlRenderer::setBlend(QuadBlend b) {
     if (glBlend_ == b) return;
-    if (b == Blend::Opaque) glDisable(GL_BLEND);
-    else if (glBlend_ == Blend::Opaque) glEnable(GL_BLEND);
+    if (b == QuadBlend::Opaque) glDisable(GL_BLEND);
+    else if (glBlend_ == QuadBlend::Opaque) glEnable(GL_BLEND);
     glBlend_ = b;
     // Destination alpha accumulates coverage the same way in both modes.
-    if (b == Blend::Additive)
+    if (b == QuadBlend::Additive)
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else if (b == Blend::Alpha)
+    else if (b == QuadBlend::Alpha)
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -898,7 +583,7 @@ void GlRenderer::endClip() {
         for (const eng::DrawCommand& c : done.mask) {
             if (!batch_.empty() && (c.texture != batchTexture_ || batchNearest_ || batch_.size() >= kMaxQuads * 4)) flush();
             batchTexture_ = c.texture;
-            batchBlend_ = Blend::Alpha;  // the colour is masked off
+            batchBlend_ = QuadBlend::Alpha;  // the colour is masked off
             batchNearest_ = false;
             batch_.insert(batch_.end(), std::begin(c.v), std::end(c.v));
         }

@@ -9,6 +9,7 @@
 #include "engine/core/Size.h"
 #include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
+#include "platform/video/DamageTracker.h"
 #include "platform/video/GlTextures.h"
 #include "platform/video/PixelRect.h"
 
@@ -72,7 +73,7 @@ public:
     void setFullRedraw(bool on);
     [[nodiscard]] bool fullRedraw() const { return fullRedraw_; }
     // The next frame is drawn whole (the window was exposed, resized, or its contents lost).
-    void invalidate() { invalid_ = true; }
+    void invalidate() { frame_.invalidate(); }
 
     // Brings the frame (a viewport of that many pixels) up to date with the list.
     void render(const eng::DrawList& list, int viewportWidth, int viewportHeight);
@@ -102,29 +103,8 @@ private:
         std::vector<eng::DrawCommand> mask;
     };
 
-    // What a kept picture was drawn with, besides its list.
-    struct DrawnWith {
-        int width = 0, height = 0;
-        eng::Size design{0, 0};
-        eng::Color4 clear{0, 0, 0, 0};
-        std::uint64_t textures = 0;  // textureSerial() then
-        // The same viewport, design size and clear colour: its pixels can be kept.
-        [[nodiscard]] bool sameView(const DrawnWith& o) const;
-    };
-    [[nodiscard]] DrawnWith drawnWithNow() const;
-
-    // How a quad is drawn: alpha-blended, added, or opaque (blending off).
-    enum class Blend : std::uint8_t { Alpha, Additive, Opaque };
-    enum class Role : std::uint8_t { Free, Masking, Clipped, Skipped };
-
     bool ensureTarget(int width, int height);
     void releaseTarget();
-    // The pixels a quad can change: its bounds, or only those of its texture's visible texels.
-    [[nodiscard]] PixelRect boxOf(const eng::DrawCommand& c, bool visibleOnly);
-    [[nodiscard]] bool findDamage(const std::vector<eng::DrawCommand>& now);
-    [[nodiscard]] bool addDamage(const PixelRect& r);
-    void classify(const std::vector<eng::DrawCommand>& list);
-    [[nodiscard]] const TextureFacts* factsOf(std::uint32_t texture);
     void prepareDrawing();
     void finishDrawing();
     void drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect);
@@ -133,14 +113,14 @@ private:
     void makeBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t count);
     void dropBackdrop();
     void copyBackdrop(const PixelRect* rect);
-    void addQuad(const eng::DrawCommand& c, Blend blend, bool nearest);
+    void addQuad(const eng::DrawCommand& c, QuadBlend blend, bool nearest);
     void flush();
     void applyClipState();
     void beginClip(float threshold);
     void useClip();
     void endClip();
     void setThreshold(float t);
-    void setBlend(Blend b);
+    void setBlend(QuadBlend b);
 
     eng::Size design_{960, 640};
     eng::Color4 clear_{0, 0, 0, 255};
@@ -169,32 +149,18 @@ private:
     int steadyFrames_ = 0;
     int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
 
-    // What the kept frame shows: the list drawn last, its pixel boxes, and what it was drawn with.
-    bool invalid_ = true;
+    // Where this frame differs from the kept one, and how each command is drawn.
+    DamageTracker frame_;
     bool unpresented_ = false;
     std::vector<PixelRect> changed_;  // drawn and not yet taken (BackBuffer)
     int swappedWidth_ = 0, swappedHeight_ = 0;  // the viewport at the last present() (BackBuffer)
-    std::vector<eng::DrawCommand> previous_;
-    std::vector<PixelRect> previousBoxes_;
-    DrawnWith previousDrawn_;
-
-    // This frame: pixel box, role and blend of every command; the rectangles to redraw.
     int viewWidth_ = 0, viewHeight_ = 0;
-    std::vector<PixelRect> boxes_;
-    std::vector<Role> roles_;
-    std::vector<Blend> blends_;
-    std::vector<bool> nearest_;  // sampled nearest: its texels lie one to one on the pixels
-    std::vector<PixelRect> covers_;  // pixels an unclipped opaque quad covers wholly, else empty
-    std::vector<PixelRect> damage_;
-    std::vector<std::uint16_t> lcs_;
-    std::uint32_t factsHandle_ = 0;
-    const TextureFacts* facts_ = nullptr;
 
     std::vector<eng::Vertex> batch_;
     std::uint32_t batchTexture_ = 0;
-    Blend batchBlend_ = Blend::Alpha;
+    QuadBlend batchBlend_ = QuadBlend::Alpha;
     bool batchNearest_ = false;
-    std::optional<Blend> glBlend_;
+    std::optional<QuadBlend> glBlend_;
     float threshold_ = -1;
     std::vector<Clip> clips_;
     int ignoredClips_ = 0;
