@@ -1,0 +1,226 @@
+#include "platform/video/SoftCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/video/SoftSpans.h"
+
+namespace plat {
+
+namespace {
+
+using soft::i64;
+
+// Coverage is decided on a grid of 1/256 pixel; corners are snapped to it.
+constexpr i64 kSub = 256;
+// Beyond this many pixels from the origin a corner makes the quad draw nothing: the edge
+// functions of the grid then stay within 64 bits.
+constexpr float kMaxCoord = 2097152.0f;
+
+i64 floorDiv(i64 a, i64 b) {
+    const i64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// A value in 16.16 fixed point, whatever the double (NaN as 0, huge ones clamped).
+i64 toFixed(double v) {
+    if (!(v == v)) return 0;
+    return std::llround(std::clamp(v * soft::kOne, -1e12, 1e12));
+}
+
+struct Corner {
+    double x, y;
+    i64 fx, fy;            // on the coverage grid
+    double a[soft::kAttrs];  // s, t (texel units, centre-relative), r, g, b, a (0..255)
+};
+
+// One triangle, oriented counter-clockwise (y up): its three edges on the grid and the planes of
+// its attributes.
+class Triangle {
+public:
+    Triangle(const Corner& c0, const Corner& c1, const Corner& c2) {
+        const Corner* c[3] = {&c0, &c1, &c2};
+        i64 area = (c1.fx - c0.fx) * (c2.fy - c0.fy) - (c2.fx - c0.fx) * (c1.fy - c0.fy);
+        if (area == 0) return;
+        if (area < 0) std::swap(c[1], c[2]);
+        for (int i = 0; i < 3; ++i) {
+            const Corner& a = *c[i];
+            const Corner& b = *c[(i + 1) % 3];
+            ax_[i] = a.fx, ay_[i] = a.fy;
+            dx_[i] = b.fx - a.fx, dy_[i] = b.fy - a.fy;
+            // Centres on a left or top edge belong to the triangle.
+            tie_[i] = (dy_[i] < 0 || (dy_[i] == 0 && dx_[i] < 0)) ? 1 : 0;
+        }
+        minY_ = std::min({c0.fy, c1.fy, c2.fy});
+        maxY_ = std::max({c0.fy, c1.fy, c2.fy});
+        // Attribute planes, from the corners as given (not snapped).
+        const Corner& p0 = *c[0];
+        const Corner& p1 = *c[1];
+        const Corner& p2 = *c[2];
+        const double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
+        const double det = x1 * y2 - x2 * y1;
+        for (int k = 0; k < soft::kAttrs; ++k) {
+            const double d1 = p1.a[k] - p0.a[k], d2 = p2.a[k] - p0.a[k];
+            const double ddx = det != 0 ? (d1 * y2 - d2 * y1) / det : 0;
+            const double ddy = det != 0 ? (d2 * x1 - d1 * x2) / det : 0;
+            gx_[k] = ddx;
+            gy_[k] = ddy;
+            // The value at the centre of pixel (0, 0).
+            g0_[k] = p0.a[k] + ddx * (0.5 - p0.x) + ddy * (0.5 - p0.y);
+            step_[k] = toFixed(ddx);
+        }
+        ok_ = true;
+    }
+
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] int firstRow(int lo) const { return static_cast<int>(std::max<i64>(lo, floorDiv(minY_, kSub))); }
+    [[nodiscard]] int endRow(int hi) const { return static_cast<int>(std::min<i64>(hi, floorDiv(maxY_, kSub) + 1)); }
+
+    // The pixels [x0, x1) of row y whose centres lie inside, within [lo, hi).
+    void span(int y, int lo, int hi, int& x0, int& x1) const {
+        i64 a = lo, b = hi;
+        const i64 py = i64(y) * kSub + kSub / 2;
+        for (int i = 0; i < 3; ++i) {
+            // Inside: dx * (py - ay) - dy * (px - ax) + tie > 0, i.e. dy * px < k.
+            const i64 k = dx_[i] * (py - ay_[i]) + dy_[i] * ax_[i] + tie_[i];
+            if (dy_[i] > 0) {
+                b = std::min(b, floorDiv(floorDiv(k - 1, dy_[i]) - kSub / 2, kSub) + 1);
+            } else if (dy_[i] < 0) {
+                const i64 m = floorDiv(-k, -dy_[i]) + 1 - kSub / 2;
+                a = std::max(a, -floorDiv(-m, kSub));
+            } else if (k <= 0) {
+                b = a;
+            }
+        }
+        x0 = static_cast<int>(a);
+        x1 = static_cast<int>(std::max(a, b));
+    }
+
+    // The attributes at the centre of pixel (0, y), and their change per pixel along the row.
+    void rowStart(int y, soft::Row& row) const {
+        for (int k = 0; k < soft::kAttrs; ++k) {
+            row.base[k] = toFixed(g0_[k] + gy_[k] * double(y));
+            row.step[k] = step_[k];
+        }
+    }
+
+private:
+    bool ok_ = false;
+    i64 ax_[3]{}, ay_[3]{}, dx_[3]{}, dy_[3]{}, tie_[3]{};
+    i64 minY_ = 0, maxY_ = 0;
+    double g0_[soft::kAttrs]{}, gx_[soft::kAttrs]{}, gy_[soft::kAttrs]{};
+    i64 step_[soft::kAttrs]{};
+};
+
+bool sameColour(const eng::Color4& a, const eng::Color4& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+void SoftCanvas::resize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    const std::size_t n = std::size_t(width_) * std::size_t(height_);
+    colour_.resize(n * 4);
+    stencil_.resize(n);
+}
+
+PixelRect SoftCanvas::clipped(const PixelRect& r) const {
+    PixelRect c{std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width_), std::min(r.y1, height_)};
+    if (c.empty()) return {};
+    return c;
+}
+
+void SoftCanvas::fill(const PixelRect& r, eng::Color4 c) {
+    const PixelRect a = clipped(r);
+    if (a.empty()) return;
+    const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
+    for (int y = a.y0; y < a.y1; ++y) {
+        std::uint8_t* d = colour_.data() + rowOffset(y) + std::size_t(a.x0) * 4;
+        for (int x = a.x0; x < a.x1; ++x, d += 4) std::memcpy(d, px, 4);
+    }
+}
+
+void SoftCanvas::clearStencil(const PixelRect& r) {
+    const PixelRect a = clipped(r);
+    for (int y = a.y0; y < a.y1; ++y)
+        std::memset(stencil_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(a.x0), 0, std::size_t(a.x1 - a.x0));
+}
+
+void SoftCanvas::copyFrom(const SoftCanvas& other, const PixelRect& r) {
+    if (&other == this) return;
+    PixelRect a = clipped(r);
+    a.x1 = std::min(a.x1, other.width_);
+    a.y1 = std::min(a.y1, other.height_);
+    if (a.empty()) return;
+    for (int y = a.y0; y < a.y1; ++y)
+        std::memcpy(colour_.data() + rowOffset(y) + std::size_t(a.x0) * 4, other.colour_.data() + other.rowOffset(y) + std::size_t(a.x0) * 4,
+                    std::size_t(a.x1 - a.x0) * 4);
+}
+
+void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
+                          const SoftStencil& stencil, const PixelRect& clip) {
+    const PixelRect area = clipped(clip);
+    if (area.empty()) return;
+    for (const eng::Vertex& c : v)
+        if (!(std::abs(c.x) <= kMaxCoord && std::abs(c.y) <= kMaxCoord)) return;  // NaN fails too
+
+    soft::Shade shade;
+    static const std::uint8_t kWhite[4] = {255, 255, 255, 255};
+    if (texture) {
+        if (texture->width <= 0 || texture->height <= 0 ||
+            texture->rgba.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
+            return;
+        shade.tex = {texture->rgba.data(), texture->width, texture->height};
+    } else {
+        shade.tex = {kWhite, 1, 1};
+        nearest = true;
+    }
+    shade.nearest = nearest;
+    shade.blend = blend;
+    shade.mode = stencil.mode;
+    shade.ref = stencil.ref;
+    if (stencil.mode == SoftStencil::Mode::Mark || stencil.mode == SoftStencil::Mode::Unmark) {
+        // The least texel alpha that counts.
+        int least = 0;
+        while (least < 256 && !(static_cast<float>(least) / 255.0f > stencil.threshold)) ++least;
+        shade.leastAlpha = least;
+        shade.newStencil = stencil.mode == SoftStencil::Mode::Mark ? std::uint8_t(std::min(255, stencil.ref + 1))
+                                                                   : std::uint8_t(std::max(0, stencil.ref - 1));
+    }
+    const bool uniform = sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) && sameColour(v[0].color, v[3].color);
+    shade.colour = !uniform ? soft::Colour::Varying
+                   : sameColour(v[0].color, eng::Color4{255, 255, 255, 255}) ? soft::Colour::White
+                                                                             : soft::Colour::Uniform;
+    shade.uniform[0] = v[0].color.r, shade.uniform[1] = v[0].color.g, shade.uniform[2] = v[0].color.b, shade.uniform[3] = v[0].color.a;
+
+    Corner corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vertex& s = v[i];
+        Corner& c = corners[i];
+        c.x = s.x, c.y = s.y;
+        c.fx = std::llround(double(s.x) * kSub);
+        c.fy = std::llround(double(s.y) * kSub);
+        c.a[0] = double(s.u) * shade.tex.width - 0.5;
+        c.a[1] = double(s.v) * shade.tex.height - 0.5;
+        c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
+    }
+    soft::Target target{colour_.data(), stencil_.data(), width_};
+    const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
+    for (const Triangle& t : tris) {
+        if (!t.ok()) continue;
+        const int yEnd = t.endRow(area.y1);
+        for (int y = t.firstRow(area.y0); y < yEnd; ++y) {
+            int x0 = 0, x1 = 0;
+            t.span(y, area.x0, area.x1, x0, x1);
+            if (x0 >= x1) continue;
+            soft::Row row;
+            t.rowStart(y, row);
+            soft::drawSpan(shade, target, y, x0, x1, row, generalOnly_);
+        }
+    }
+}
+
+}  // namespace plat

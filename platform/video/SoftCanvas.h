@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "platform/video/PixelRect.h"
+
+namespace plat {
+
+// A picture to sample: premultiplied RGBA, 8 bits each, top row first (v = 0 is its top edge).
+struct SoftTexture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+enum class SoftBlend : std::uint8_t { Alpha, Additive, Opaque };
+
+// What a quad does with the stencil (8 bits per pixel).
+struct SoftStencil {
+    enum class Mode : std::uint8_t { Off, Mark, Use, Unmark };
+    Mode mode = Mode::Off;
+    std::uint8_t ref = 0;
+    float threshold = -1;  // Mark/Unmark: only texels whose alpha (0..1) is above it count
+};
+
+// A frame in memory (premultiplied RGBA, bottom row first) with an 8-bit stencil, and the
+// drawing of textured quads into it, giving the pictures the GL renderer gives for the same list.
+//
+// Quads: two triangles (0, 1, 2) and (2, 1, 3), positions in pixels, y up. A pixel is drawn when
+// its centre lies inside a triangle; centres on an edge belong to the triangle on whose left or
+// top side they lie, so triangles and quads sharing an edge draw each centre once. Texture
+// coordinates and colours are interpolated at the pixel centre; sampling clamps to the edge
+// (linear: 8-bit weights); src = texel × colour; Alpha: src + dst × (1 − src.a); Additive adds
+// the colour and blends alpha like Alpha; Opaque replaces. Quads with corners that are not finite
+// or lie beyond ±2^21 pixels draw nothing.
+//
+// Determinism: a pixel's result depends only on its coordinates, the quad, the texture and its
+// previous value, never on the clip, so drawing a list clipped to pieces of the frame gives the
+// same bytes as drawing it whole. Every fast path gives the bytes of the general one.
+//
+// Threading: fill, clearStencil, copyFrom and drawQuad write only inside their rectangle (clipped
+// to the canvas) and read only the texture (and, for copyFrom, the other canvas) and that
+// rectangle. They keep no state between calls, so calls with disjoint rectangles may run on
+// different threads at once. resize() must not run alongside anything.
+class SoftCanvas {
+public:
+    void resize(int width, int height);  // contents undefined afterwards
+    [[nodiscard]] int width() const { return width_; }
+    [[nodiscard]] int height() const { return height_; }
+    // 4 * width bytes RGBA; y = 0 is the BOTTOM row.
+    [[nodiscard]] const std::uint8_t* row(int y) const { return colour_.data() + rowOffset(y); }
+    void fill(const PixelRect& r, eng::Color4 c);  // colour only, clipped to the canvas
+    void clearStencil(const PixelRect& r);         // stencil to 0
+    // The colour of `other` (of the same size) in r.
+    void copyFrom(const SoftCanvas& other, const PixelRect& r);
+    // Draws the quad, touching only pixels inside clip ∩ canvas. A null texture is solid white.
+    void drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
+                  const SoftStencil& stencil, const PixelRect& clip);
+
+private:
+    friend struct SoftCanvasProbe;  // tests: forcing the general path
+
+    [[nodiscard]] std::size_t rowOffset(int y) const { return std::size_t(y) * std::size_t(width_) * 4; }
+    [[nodiscard]] PixelRect clipped(const PixelRect& r) const;
+
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> colour_;
+    std::vector<std::uint8_t> stencil_;
+    bool generalOnly_ = false;  // every quad through the general path (tests compare the two)
+};
+
+}  // namespace plat
