@@ -23,10 +23,12 @@ i64 floorDiv(i64 a, i64 b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-// A value in 16.16 fixed point, whatever the double (NaN as 0, huge ones clamped).
+// A value in 16.16 fixed point, rounded half away from zero, whatever the double (NaN as 0,
+// huge ones clamped).
 i64 toFixed(double v) {
     if (!(v == v)) return 0;
-    return std::llround(std::clamp(v * soft::kOne, -1e12, 1e12));
+    v = std::clamp(v * soft::kOne, -1e12, 1e12);
+    return v >= 0 ? i64(v + 0.5) : -i64(0.5 - v);
 }
 
 struct Corner {
@@ -97,9 +99,10 @@ public:
         x1 = static_cast<int>(std::max(a, b));
     }
 
-    // The attributes at the centre of pixel (0, y), and their change per pixel along the row.
-    void rowStart(int y, soft::Row& row) const {
-        for (int k = 0; k < soft::kAttrs; ++k) {
+    // The attributes (the first `count`) at the centre of pixel (0, y), and their change per
+    // pixel along the row.
+    void rowStart(int y, int count, soft::Row& row) const {
+        for (int k = 0; k < count; ++k) {
             row.base[k] = toFixed(g0_[k] + gy_[k] * double(y));
             row.step[k] = step_[k];
         }
@@ -208,6 +211,8 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
     }
     soft::Target target{colour_.data(), stencil_.data(), width_};
+    const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
+    const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
     const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
     for (const Triangle& t : tris) {
         if (!t.ok()) continue;
@@ -217,8 +222,8 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
             t.span(y, area.x0, area.x1, x0, x1);
             if (x0 >= x1) continue;
             soft::Row row;
-            t.rowStart(y, row);
-            soft::drawSpan(shade, target, y, x0, x1, row, generalOnly_);
+            t.rowStart(y, attrs, row);
+            soft::drawSpan(shade, plan, target, y, x0, x1, row);
         }
     }
 }

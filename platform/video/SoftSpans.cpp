@@ -2,97 +2,211 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/video/SoftPixels.h"
+#include "platform/video/SoftSpansSse.h"
 
 namespace plat::soft {
 
 namespace {
 
-using u8 = std::uint8_t;
 using Mode = SoftStencil::Mode;
 
-// v / 255, rounded, for v in 0..65025.
-inline int div255(int v) {
-    v += 128;
-    return (v + (v >> 8)) >> 8;
-}
+SOFT_INLINE i64 clampTo(i64 v, i64 hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
-inline i64 clampTo(i64 v, i64 hi) { return v < 0 ? 0 : v > hi ? hi : v; }
-
-// The texel at (s, t), 16.16 texel units relative to texel centres, clamped to the edge.
-inline void sample(const Texture& tx, bool nearest, i64 s, i64 t, int out[4]) {
-    s = clampTo(s, i64(tx.width - 1) << 16);
+// The rows of the texture and the weight between them at t (16.16, clamped to the edge).
+struct RowPair {
+    const u8* top;
+    const u8* bottom;
+    int weight;
+};
+SOFT_INLINE RowPair rowsAt(const Texture& tx, i64 t) {
     t = clampTo(t, i64(tx.height - 1) << 16);
-    const std::size_t w = std::size_t(tx.width);
-    if (nearest) {
-        const u8* p = tx.rgba + (std::size_t((t + 0x8000) >> 16) * w + std::size_t((s + 0x8000) >> 16)) * 4;
-        for (int k = 0; k < 4; ++k) out[k] = p[k];
-        return;
-    }
-    const std::size_t i0 = std::size_t(s >> 16), j0 = std::size_t(t >> 16);
-    const int wx = int(((s & 0xffff) + 128) >> 8), wy = int(((t & 0xffff) + 128) >> 8);
-    const std::size_t i1 = std::min(i0 + 1, w - 1), j1 = std::min(j0 + 1, std::size_t(tx.height) - 1);
-    const u8* a = tx.rgba + (j0 * w + i0) * 4;
-    const u8* b = tx.rgba + (j0 * w + i1) * 4;
-    const u8* c = tx.rgba + (j1 * w + i0) * 4;
-    const u8* d = tx.rgba + (j1 * w + i1) * 4;
-    for (int k = 0; k < 4; ++k) {
-        const int top = a[k] * (256 - wx) + b[k] * wx;
-        const int bottom = c[k] * (256 - wx) + d[k] * wx;
-        out[k] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+    const std::size_t stride = std::size_t(tx.width) * 4, j = std::size_t(t >> 16);
+    const std::size_t j1 = std::min(j + 1, std::size_t(tx.height) - 1);
+    return {tx.rgba + j * stride, tx.rgba + j1 * stride, int(((t & 0xffff) + 128) >> 8)};
+}
+SOFT_INLINE const u8* nearestRow(const Texture& tx, i64 t) {
+    t = clampTo(t, i64(tx.height - 1) << 16);
+    return tx.rgba + std::size_t((t + 0x8000) >> 16) * std::size_t(tx.width) * 4;
+}
+
+// One texel's worth of the texture at s along a row pair (or a single row, nearest).
+template <class Ops, bool Nearest>
+SOFT_INLINE typename Ops::Px sampleAt(const Texture& tx, const RowPair& rows, i64 s) {
+    s = clampTo(s, i64(tx.width - 1) << 16);
+    if constexpr (Nearest) {
+        return Ops::load(rows.top + std::size_t((s + 0x8000) >> 16) * 4);
+    } else {
+        const std::size_t i = std::size_t(s >> 16), i1 = std::min(i + 1, std::size_t(tx.width) - 1);
+        return Ops::bilinear(rows.top + i * 4, rows.top + i1 * 4, rows.bottom + i * 4, rows.bottom + i1 * 4, int(((s & 0xffff) + 128) >> 8),
+                             rows.weight);
     }
 }
 
-inline void blendInto(SoftBlend blend, const int src[4], u8* d) {
-    switch (blend) {
-        case SoftBlend::Opaque:
-            for (int k = 0; k < 4; ++k) d[k] = u8(std::min(255, src[k]));
-            break;
-        case SoftBlend::Alpha: {
-            const int keep = 255 - src[3];
-            for (int k = 0; k < 4; ++k) d[k] = u8(std::min(255, src[k] + div255(d[k] * keep)));
-            break;
-        }
-        case SoftBlend::Additive: {
-            for (int k = 0; k < 3; ++k) d[k] = u8(std::min(255, src[k] + d[k]));
-            d[3] = u8(std::min(255, src[3] + div255(d[3] * (255 - src[3]))));
-            break;
-        }
-    }
-}
+SOFT_INLINE int channelAt(i64 v) { return int(clampTo((v + 0x8000) >> 16, 255)); }
 
-// Every pixel on its own, from the row's plane values: the reference the fast paths match.
-void generalSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+// Texels sampled at every pixel from the row's plane values. RowT: t does not change along the
+// row (axis-aligned quads), so its rows and weight are found once.
+template <class Ops, bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
+void sampledSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<Ops, SseOps>) x0 = sse::sampledQuads<Nearest, B, C, Use, RowT>(sh, tg, y, x0, x1, row);
+#endif
+    const Texture& tx = sh.tex;
     u8* d = tg.colour + (std::size_t(y) * std::size_t(tg.width) + std::size_t(x0)) * 4;
-    u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width);
-    const bool marking = sh.mode == Mode::Mark || sh.mode == Mode::Unmark;
-    for (int x = x0; x < x1; ++x, d += 4) {
-        if (sh.mode != Mode::Off && st[x] != sh.ref) continue;
-        int texel[4];
-        sample(sh.tex, sh.nearest, row.base[0] + i64(x) * row.step[0], row.base[1] + i64(x) * row.step[1], texel);
-        if (marking) {
-            if (texel[3] >= sh.leastAlpha) st[x] = sh.newStencil;
-            continue;
+    const u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width);
+    const i64 ds = row.step[0], dt = row.step[1];
+    i64 s = row.base[0] + i64(x0) * ds, t = row.base[1] + i64(x0) * dt;
+    i64 c[4]{}, dc[4]{};
+    if constexpr (C == Colour::Varying)
+        for (int k = 0; k < 4; ++k) c[k] = row.base[2 + k] + i64(x0) * row.step[2 + k], dc[k] = row.step[2 + k];
+    const typename Ops::Colour uniform = Ops::colour(sh.uniform[0], sh.uniform[1], sh.uniform[2], sh.uniform[3]);
+    RowPair rows{};
+    if constexpr (RowT) rows = Nearest ? RowPair{nearestRow(tx, t), nullptr, 0} : rowsAt(tx, t);
+    for (int x = x0; x < x1; ++x, d += 4, s += ds, t += dt) {
+        if constexpr (C == Colour::Varying) {
+            if (x > x0)
+                for (int k = 0; k < 4; ++k) c[k] += dc[k];
         }
-        int src[4];
-        if (sh.colour == Colour::White) {
-            for (int k = 0; k < 4; ++k) src[k] = texel[k];
-        } else if (sh.colour == Colour::Uniform) {
-            for (int k = 0; k < 4; ++k) src[k] = div255(texel[k] * sh.uniform[k]);
-        } else {
-            for (int k = 0; k < 4; ++k) {
-                const i64 c = (row.base[2 + k] + i64(x) * row.step[2 + k] + 0x8000) >> 16;
-                src[k] = div255(texel[k] * int(clampTo(c, 255)));
-            }
+        if constexpr (Use) {
+            if (st[x] != sh.ref) continue;
         }
-        blendInto(sh.blend, src, d);
+        if constexpr (!RowT) rows = Nearest ? RowPair{nearestRow(tx, t), nullptr, 0} : rowsAt(tx, t);
+        typename Ops::Px px = sampleAt<Ops, Nearest>(tx, rows, s);
+        if constexpr (C == Colour::Uniform) px = Ops::modulate(px, uniform);
+        if constexpr (C == Colour::Varying) px = Ops::modulate(px, Ops::colour(channelAt(c[0]), channelAt(c[1]), channelAt(c[2]), channelAt(c[3])));
+        Ops::template blend<B>(px, d);
     }
+}
+
+// Mark / Unmark: the stencil where the texel's alpha counts; the colour is left alone.
+void markSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+    u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width);
+    for (int x = x0; x < x1; ++x) {
+        if (st[x] != sh.ref) continue;
+        const i64 s = row.base[0] + i64(x) * row.step[0], t = row.base[1] + i64(x) * row.step[1];
+        const int alpha = sh.nearest ? ScalarOps::alpha(sampleAt<ScalarOps, true>(sh.tex, {nearestRow(sh.tex, t), nullptr, 0}, s))
+                                     : ScalarOps::alpha(sampleAt<ScalarOps, false>(sh.tex, rowsAt(sh.tex, t), s));
+        if (alpha >= sh.leastAlpha) st[x] = sh.newStencil;
+    }
+}
+
+// Texels that fall one to one on the pixels: src is the texel of pixel x0, the next pixel's is
+// `dir` texels on. No sampling arithmetic; an opaque white copy is a plain copy.
+template <class Ops, SoftBlend B, Colour C>
+void exactSpan(const Shade& sh, u8* d, int n, const u8* src, int dir) {
+    if constexpr (B == SoftBlend::Opaque && C == Colour::White) {
+        if (dir > 0) {
+            std::memcpy(d, src, std::size_t(n) * 4);
+        } else {
+            for (int i = 0; i < n; ++i) std::memcpy(d + std::size_t(i) * 4, src - std::size_t(i) * 4, 4);
+        }
+    } else {
+        const typename Ops::Colour uniform = Ops::colour(sh.uniform[0], sh.uniform[1], sh.uniform[2], sh.uniform[3]);
+        Ops::template blendRun<B, C == Colour::Uniform>(src, dir, d, n, uniform);
+    }
+}
+
+using SampledFn = void (*)(const Shade&, const Target&, int, int, int, const Row&);
+using ExactFn = void (*)(const Shade&, u8*, int, const u8*, int);
+
+template <class Ops, bool N, SoftBlend B, Colour C, bool U>
+SampledFn pickRowT(bool rowT) {
+    return rowT ? &sampledSpan<Ops, N, B, C, U, true> : &sampledSpan<Ops, N, B, C, U, false>;
+}
+template <class Ops, bool N, SoftBlend B, Colour C>
+SampledFn pickUse(bool use, bool rowT) {
+    return use ? pickRowT<Ops, N, B, C, true>(rowT) : pickRowT<Ops, N, B, C, false>(rowT);
+}
+template <class Ops, bool N, SoftBlend B>
+SampledFn pickColour(Colour c, bool use, bool rowT) {
+    switch (c) {
+        case Colour::White: return pickUse<Ops, N, B, Colour::White>(use, rowT);
+        case Colour::Uniform: return pickUse<Ops, N, B, Colour::Uniform>(use, rowT);
+        case Colour::Varying: break;
+    }
+    return pickUse<Ops, N, B, Colour::Varying>(use, rowT);
+}
+template <class Ops, bool N>
+SampledFn pickBlend(SoftBlend b, Colour c, bool use, bool rowT) {
+    switch (b) {
+        case SoftBlend::Opaque: return pickColour<Ops, N, SoftBlend::Opaque>(c, use, rowT);
+        case SoftBlend::Additive: return pickColour<Ops, N, SoftBlend::Additive>(c, use, rowT);
+        case SoftBlend::Alpha: break;
+    }
+    return pickColour<Ops, N, SoftBlend::Alpha>(c, use, rowT);
+}
+template <class Ops>
+SampledFn pickSampled(const Shade& sh, bool rowT) {
+    const bool use = sh.mode == Mode::Use;
+    return sh.nearest ? pickBlend<Ops, true>(sh.blend, sh.colour, use, rowT) : pickBlend<Ops, false>(sh.blend, sh.colour, use, rowT);
+}
+
+template <class Ops, SoftBlend B>
+ExactFn pickExactColour(Colour c) {
+    return c == Colour::White ? &exactSpan<Ops, B, Colour::White> : &exactSpan<Ops, B, Colour::Uniform>;
+}
+template <class Ops>
+ExactFn pickExact(const Shade& sh) {
+    switch (sh.blend) {
+        case SoftBlend::Opaque: return pickExactColour<Ops, SoftBlend::Opaque>(sh.colour);
+        case SoftBlend::Additive: return pickExactColour<Ops, SoftBlend::Additive>(sh.colour);
+        case SoftBlend::Alpha: break;
+    }
+    return pickExactColour<Ops, SoftBlend::Alpha>(sh.colour);
+}
+
+// The texel of pixel x0 and the direction, when the span's texels fall one to one on its pixels
+// and within the texture (no clamping): what the sampled path would fetch, without a weight.
+bool exactTexels(const Shade& sh, int x0, int x1, const Row& row, const u8*& src, int& dir) {
+    if (sh.mode != Mode::Off || sh.colour == Colour::Varying) return false;
+    const i64 ds = row.step[0];
+    if (row.step[1] != 0 || (ds != 65536 && ds != -65536)) return false;
+    const Texture& tx = sh.tex;
+    const i64 first = row.base[0] + i64(x0) * ds, last = row.base[0] + i64(x1 - 1) * ds;
+    if (std::min(first, last) < 0 || std::max(first, last) > (i64(tx.width - 1) << 16)) return false;
+    const i64 t = clampTo(row.base[1], i64(tx.height - 1) << 16);
+    std::size_t i = 0, j = 0;
+    if (sh.nearest) {
+        i = std::size_t((first + 0x8000) >> 16), j = std::size_t((t + 0x8000) >> 16);
+    } else {
+        // Linear filtering with weights of 0 or 1 picks one texel.
+        const int wx = int(((first & 0xffff) + 128) >> 8), wy = int(((t & 0xffff) + 128) >> 8);
+        if ((wx != 0 && wx != 256) || (wy != 0 && wy != 256)) return false;
+        i = std::size_t(first >> 16) + (wx == 256), j = std::size_t(t >> 16) + (wy == 256);
+    }
+    src = tx.rgba + (j * std::size_t(tx.width) + i) * 4;
+    dir = ds > 0 ? 1 : -1;
+    return true;
 }
 
 }  // namespace
 
-void drawSpan(const Shade& shade, const Target& target, int y, int x0, int x1, const Row& row, bool generalOnly) {
-    (void)generalOnly;
-    generalSpan(shade, target, y, x0, x1, row);
+SpanPlan planSpans(const Shade& shade, bool generalOnly) {
+    SpanPlan p;
+    if (shade.mode == Mode::Mark || shade.mode == Mode::Unmark) {
+        p.general = p.rowT = &markSpan;
+        return p;
+    }
+    p.general = generalOnly ? pickSampled<ScalarOps>(shade, false) : pickSampled<FastOps>(shade, false);
+    p.rowT = generalOnly ? p.general : pickSampled<FastOps>(shade, true);
+    p.exact = generalOnly ? nullptr : pickExact<FastOps>(shade);
+    return p;
+}
+
+void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row) {
+    if (plan.exact) {
+        const u8* src = nullptr;
+        int dir = 0;
+        if (exactTexels(shade, x0, x1, row, src, dir)) {
+            plan.exact(shade, target.colour + (std::size_t(y) * std::size_t(target.width) + std::size_t(x0)) * 4, x1 - x0, src, dir);
+            return;
+        }
+    }
+    (row.step[1] == 0 ? plan.rowT : plan.general)(shade, target, y, x0, x1, row);
 }
 
 }  // namespace plat::soft

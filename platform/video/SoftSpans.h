@@ -36,8 +36,8 @@ struct Shade {
 // A row's attributes at the centre of its pixel 0, and their step per pixel: the value at pixel x
 // is base + x · step, the same whatever part of the row is drawn.
 struct Row {
-    i64 base[kAttrs];
-    i64 step[kAttrs];
+    i64 base[kAttrs]{};
+    i64 step[kAttrs]{};
 };
 
 struct Target {
@@ -46,7 +46,18 @@ struct Target {
     int width;
 };
 
-// Draws the pixels [x0, x1) of row y. `generalOnly` skips the fast paths (which give the same bytes).
-void drawSpan(const Shade& shade, const Target& target, int y, int x0, int x1, const Row& row, bool generalOnly);
+// The span functions chosen for a quad, once.
+struct SpanPlan {
+    using Sampled = void (*)(const Shade&, const Target&, int y, int x0, int x1, const Row&);
+    using Exact = void (*)(const Shade&, std::uint8_t* d, int n, const std::uint8_t* src, int dir);
+    Sampled general = nullptr;  // any row
+    Sampled rowT = nullptr;     // rows along which t does not change
+    Exact exact = nullptr;      // rows whose texels fall one to one on the pixels; none: never
+};
+// `generalOnly`: the plain general path for every row (the reference the fast paths match).
+[[nodiscard]] SpanPlan planSpans(const Shade& shade, bool generalOnly);
+
+// Draws the pixels [x0, x1) of row y.
+void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row);
 
 }  // namespace plat::soft

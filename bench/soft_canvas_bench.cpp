@@ -1,0 +1,139 @@
+// The CPU canvas's quad drawing, in nanoseconds per pixel drawn, for each of its paths: sprites of
+// 64 to 256 pixels on a 960 × 640 canvas, single-threaded. Next to it, in the same run, a plain
+// memcpy of as many bytes (row by row, the same rows) as the floor any drawing can reach.
+// Usage: bench_soft_canvas [--smoke] [--seconds S]   (per path; run a release build)
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/video/SoftCanvas.h"
+
+namespace {
+
+using plat::SoftBlend;
+using plat::SoftStencil;
+using plat::SoftTexture;
+
+constexpr int kW = 960, kH = 640;
+constexpr eng::Color4 kWhite{255, 255, 255, 255};
+
+struct Sprite {
+    eng::Vertex v[4];
+    const SoftTexture* texture;
+    long pixels;
+};
+
+SoftTexture picture(int size, bool opaque, unsigned seed) {
+    std::mt19937 rng(seed);
+    SoftTexture t{size, size, std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size) * 4)};
+    for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
+        const auto a = opaque ? 255u : rng() % 256;
+        for (std::size_t k = 0; k < 3; ++k) t.rgba[i + k] = std::uint8_t(rng() % (a + 1));
+        t.rgba[i + 3] = std::uint8_t(a);
+    }
+    return t;
+}
+
+// Sprites of the pictures at random places inside the canvas: exact (one texel a pixel), scaled
+// (0.6 to 1.6 times) or rotated.
+enum class Shape { Exact, Scaled, Rotated };
+std::vector<Sprite> sprites(const std::vector<SoftTexture>& pics, Shape shape, unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::vector<Sprite> out;
+    for (int i = 0; i < 64; ++i) {
+        const SoftTexture& t = pics[std::size_t(i) % pics.size()];
+        const double scale = shape == Shape::Exact ? 1.0 : real(0.6, 1.6);
+        const double w = t.width * scale, h = t.height * scale, half = std::hypot(w, h) / 2 + 1;
+        const double cx = shape == Shape::Exact ? std::floor(real(half, kW - half)) + (t.width % 2) * 0.5 : real(half, kW - half);
+        const double cy = shape == Shape::Exact ? std::floor(real(half, kH - half)) + (t.height % 2) * 0.5 : real(half, kH - half);
+        const double angle = shape == Shape::Rotated ? real(0.1, 1.4) : 0.0;
+        const double co = std::cos(angle), si = std::sin(angle);
+        const double dx[4] = {-w / 2, w / 2, -w / 2, w / 2}, dy[4] = {-h / 2, -h / 2, h / 2, h / 2};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        Sprite s{};
+        s.texture = &t;
+        s.pixels = std::lround(w * h);
+        for (int k = 0; k < 4; ++k)
+            s.v[k] = {float(cx + dx[k] * co - dy[k] * si), float(cy + dx[k] * si + dy[k] * co), uv[k][0], uv[k][1], kWhite};
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Runs `draw` (which draws `pixels` pixels) for about `seconds`; nanoseconds per pixel.
+double measure(double seconds, long pixels, const std::function<void()>& draw) {
+    using Clock = std::chrono::steady_clock;
+    draw();  // warm
+    long rounds = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        draw();
+        ++rounds;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed * 1e9 / (double(rounds) * double(pixels));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 0.5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--smoke") seconds = 0.0;
+        else if (a == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
+    }
+    const std::vector<SoftTexture> translucent = {picture(64, false, 1), picture(128, false, 2), picture(256, false, 3), picture(96, false, 4)};
+    const std::vector<SoftTexture> opaque = {picture(64, true, 5), picture(128, true, 6), picture(256, true, 7), picture(96, true, 8)};
+    plat::SoftCanvas canvas;
+    canvas.resize(kW, kH);
+    canvas.fill({0, 0, kW, kH}, {20, 40, 60, 255});
+    const plat::PixelRect all{0, 0, kW, kH};
+    // Half the canvas (left) marked for the stencil case.
+    canvas.clearStencil(all);
+    {
+        const eng::Vertex half[4] = {{0, 0, 0, 1, kWhite}, {kW / 2, 0, 1, 1, kWhite}, {0, kH, 0, 0, kWhite}, {kW / 2, kH, 1, 0, kWhite}};
+        canvas.drawQuad(half, nullptr, true, SoftBlend::Alpha, {SoftStencil::Mode::Mark, 0, -1}, all);
+    }
+
+    const auto run = [&](const char* name, const std::vector<Sprite>& list, bool nearest, SoftBlend blend, SoftStencil stencil) {
+        long pixels = 0;
+        for (const Sprite& s : list) pixels += s.pixels;
+        const double ns = measure(seconds, pixels, [&] {
+            for (const Sprite& s : list) canvas.drawQuad(s.v, s.texture, nearest, blend, stencil, all);
+        });
+        std::printf("%-16s %6.2f ns/pixel\n", name, ns);
+    };
+
+    // The floor: the same rows of the exact opaque sprites copied with memcpy.
+    const auto exactOpaque = sprites(opaque, Shape::Exact, 10);
+    std::vector<std::uint8_t> frame(std::size_t(kW) * kH * 4);
+    long copied = 0;
+    for (const Sprite& s : exactOpaque) copied += long(s.texture->width) * s.texture->height;
+    const double floorNs = measure(seconds, copied, [&] {
+        for (const Sprite& s : exactOpaque) {
+            const int x = int(s.v[0].x), y = int(s.v[0].y), w = s.texture->width;
+            for (int r = 0; r < s.texture->height; ++r)
+                std::memcpy(frame.data() + (std::size_t(y + r) * kW + std::size_t(x)) * 4, s.texture->rgba.data() + std::size_t(r) * std::size_t(w) * 4,
+                            std::size_t(w) * 4);
+        }
+    });
+    std::printf("%-16s %6.2f ns/pixel\n", "memcpy (floor)", floorNs);
+
+    run("exact copy", exactOpaque, true, SoftBlend::Opaque, {});
+    run("exact alpha", sprites(translucent, Shape::Exact, 11), true, SoftBlend::Alpha, {});
+    const auto scaled = sprites(translucent, Shape::Scaled, 12);
+    run("scaled alpha", scaled, false, SoftBlend::Alpha, {});
+    const auto rotated = sprites(translucent, Shape::Rotated, 13);
+    run("rotated alpha", rotated, false, SoftBlend::Alpha, {});
+    run("rotated additive", rotated, false, SoftBlend::Additive, {});
+    run("stencil use", scaled, false, SoftBlend::Alpha, {SoftStencil::Mode::Use, 1, -1});
+    return 0;
+}
