@@ -1,7 +1,9 @@
 // The CPU canvas's quad drawing, in nanoseconds per pixel drawn, for each of its paths: sprites of
 // 64 to 256 pixels on a 960 × 640 canvas, single-threaded. Next to it, in the same run, a plain
 // memcpy of as many bytes (row by row, the same rows) as the floor any drawing can reach.
+// Each figure is the best of five trials.
 // Usage: bench_soft_canvas [--smoke] [--seconds S]   (per path; run a release build)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -66,19 +68,24 @@ std::vector<Sprite> sprites(const std::vector<SoftTexture>& pics, Shape shape, u
     return out;
 }
 
-// Runs `draw` (which draws `pixels` pixels) for about `seconds`; nanoseconds per pixel.
+// Runs `draw` (which draws `pixels` pixels) in five trials of about seconds / 5 each;
+// nanoseconds per pixel of the best trial (the least disturbed by other work on the machine).
 double measure(double seconds, long pixels, const std::function<void()>& draw) {
     using Clock = std::chrono::steady_clock;
     draw();  // warm
-    long rounds = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        draw();
-        ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed * 1e9 / (double(rounds) * double(pixels));
+    double best = 1e300;
+    for (int trial = 0; trial < 5; ++trial) {
+        long rounds = 0;
+        const auto start = Clock::now();
+        double elapsed = 0;
+        do {
+            draw();
+            ++rounds;
+            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        } while (elapsed < seconds / 5);
+        best = std::min(best, elapsed * 1e9 / (double(rounds) * double(pixels)));
+    }
+    return best;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/video/SoftSpans.h"
 
@@ -79,25 +80,57 @@ public:
     [[nodiscard]] int firstRow(int lo) const { return static_cast<int>(std::max<i64>(lo, floorDiv(minY_, kSub))); }
     [[nodiscard]] int endRow(int hi) const { return static_cast<int>(std::min<i64>(hi, floorDiv(maxY_, kSub) + 1)); }
 
-    // The pixels [x0, x1) of row y whose centres lie inside, within [lo, hi).
-    void span(int y, int lo, int hi, int& x0, int& x1) const {
-        i64 a = lo, b = hi;
-        const i64 py = i64(y) * kSub + kSub / 2;
-        for (int i = 0; i < 3; ++i) {
-            // Inside: dx * (py - ay) - dy * (px - ax) + tie > 0, i.e. dy * px < k.
-            const i64 k = dx_[i] * (py - ay_[i]) + dy_[i] * ax_[i] + tie_[i];
-            if (dy_[i] > 0) {
-                b = std::min(b, floorDiv(floorDiv(k - 1, dy_[i]) - kSub / 2, kSub) + 1);
-            } else if (dy_[i] < 0) {
-                const i64 m = floorDiv(-k, -dy_[i]) + 1 - kSub / 2;
-                a = std::max(a, -floorDiv(-m, kSub));
-            } else if (k <= 0) {
-                b = a;
+    // The pixels [x0, x1) whose centres lie inside, row after row from row y on, within [lo, hi).
+    // Each edge's bound is a floor division whose quotient and remainder are carried from row
+    // to row exactly, so every row gets the bounds a division of its own would give.
+    class Rows {
+    public:
+        Rows(const Triangle& t, int y) {
+            const i64 py = i64(y) * kSub + kSub / 2;
+            for (int i = 0; i < 3; ++i) {
+                Walk& w = walk_[i];
+                const i64 dy = t.dy_[i], dx = t.dx_[i];
+                // Inside: dx * (py - ay) - dy * (px - ax) + tie > 0, i.e. dy * px < k.
+                const i64 k = dx * (py - t.ay_[i]) + dy * t.ax_[i] + t.tie_[i];
+                w.kind = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+                if (w.kind == 0) {
+                    w.q = k, w.stepQ = dx * kSub;  // inside while k > 0
+                    continue;
+                }
+                // dy > 0: px ≤ floor((k − 1) / dy); dy < 0: px ≥ floor(−k / −dy) + 1.
+                w.divisor = dy > 0 ? dy : -dy;
+                const i64 num = dy > 0 ? k - 1 : -k, stepNum = dy > 0 ? dx * kSub : -dx * kSub;
+                w.q = floorDiv(num, w.divisor), w.r = num - w.q * w.divisor;
+                w.stepQ = floorDiv(stepNum, w.divisor), w.stepR = stepNum - w.stepQ * w.divisor;
             }
         }
-        x0 = static_cast<int>(a);
-        x1 = static_cast<int>(std::max(a, b));
-    }
+        void span(int lo, int hi, int& x0, int& x1) const {
+            i64 a = lo, b = hi;
+            for (const Walk& w : walk_) {
+                if (w.kind > 0) b = std::min(b, ((w.q - kSub / 2) >> 8) + 1);
+                else if (w.kind < 0) a = std::max(a, -((kSub / 2 - 1 - w.q) >> 8));
+                else if (w.q <= 0) b = a;
+            }
+            x0 = static_cast<int>(a);
+            x1 = static_cast<int>(std::max(a, b));
+        }
+        void next() {
+            for (Walk& w : walk_) {
+                w.q += w.stepQ;
+                if (w.kind == 0) continue;
+                w.r += w.stepR;
+                if (w.r >= w.divisor) w.r -= w.divisor, ++w.q;
+            }
+        }
+
+    private:
+        struct Walk {
+            int kind = 0;
+            i64 q = 0, r = 0, stepQ = 0, stepR = 0, divisor = 1;
+        };
+        Walk walk_[3];
+    };
+    static_assert(kSub == 256, "the bounds divide by the grid with a shift");
 
     // The attributes (the first `count`) at the centre of pixel (0, y), and their change per
     // pixel along the row.
@@ -115,6 +148,12 @@ private:
     double g0_[soft::kAttrs]{}, gx_[soft::kAttrs]{}, gy_[soft::kAttrs]{};
     i64 step_[soft::kAttrs]{};
 };
+
+bool sameRow(const soft::Row& a, const soft::Row& b, int count) {
+    for (int k = 0; k < count; ++k)
+        if (a.base[k] != b.base[k] || a.step[k] != b.step[k]) return false;
+    return true;
+}
 
 bool sameColour(const eng::Color4& a, const eng::Color4& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -214,17 +253,33 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
     const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
     const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
     const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
-    for (const Triangle& t : tris) {
-        if (!t.ok()) continue;
-        const int yEnd = t.endRow(area.y1);
-        for (int y = t.firstRow(area.y0); y < yEnd; ++y) {
-            int x0 = 0, x1 = 0;
-            t.span(y, area.x0, area.x1, x0, x1);
-            if (x0 >= x1) continue;
-            soft::Row row;
-            t.rowStart(y, attrs, row);
-            soft::drawSpan(shade, plan, target, y, x0, x1, row);
+    // Row by row through both triangles; in each row the first triangle's pixels are drawn
+    // before the second's, as GL does where they overlap. Where the two spans meet and their
+    // values run on alike (the usual quad), they are drawn as one.
+    int yStart[2], yEnd[2];
+    std::optional<Triangle::Rows> walk[2];
+    for (int i = 0; i < 2; ++i) {
+        yStart[i] = tris[i].ok() ? tris[i].firstRow(area.y0) : area.y1;
+        yEnd[i] = tris[i].ok() ? tris[i].endRow(area.y1) : area.y1;
+        if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
+    }
+    const int yFirst = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]);
+    for (int y = yFirst; y < yLast; ++y) {
+        int x0[2] = {0, 0}, x1[2] = {0, 0};
+        soft::Row row[2];
+        for (int i = 0; i < 2; ++i) {
+            if (!walk[i] || y < yStart[i] || y >= yEnd[i]) continue;
+            walk[i]->span(area.x0, area.x1, x0[i], x1[i]);
+            walk[i]->next();
+            if (x0[i] < x1[i]) tris[i].rowStart(y, attrs, row[i]);
         }
+        const bool both = x0[0] < x1[0] && x0[1] < x1[1];
+        if (both && (x1[0] == x0[1] || x1[1] == x0[0]) && sameRow(row[0], row[1], attrs)) {
+            soft::drawSpan(shade, plan, target, y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]), row[0]);
+            continue;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (x0[i] < x1[i]) soft::drawSpan(shade, plan, target, y, x0[i], x1[i], row[i]);
     }
 }
 

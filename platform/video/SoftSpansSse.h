@@ -96,14 +96,23 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
             _mm_store_si128(reinterpret_cast<__m128i*>(offset + i), _mm_slli_epi32(_mm_add_epi32(rowOffset, col), 2));
             if constexpr (!Nearest) {
                 _mm_store_si128(reinterpret_cast<__m128i*>(right + i), _mm_and_si128(_mm_cmpgt_epi32(lastColumn, col), k32(4)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(below + i), down);
                 _mm_store_si128(reinterpret_cast<__m128i*>(wxs + i), weightPairs(sc));
-                _mm_store_si128(reinterpret_cast<__m128i*>(wys + i), wy);
+                if constexpr (!RowT) {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(below + i), down);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(wys + i), wy);
+                }
             }
             s = _mm_add_epi32(s, s4);
             t = _mm_add_epi32(t, t4);
         }
         for (int i = 0; i < count; i += 4, d += 16, st += 4) {
+            __m128i keep = z;  // Use: the pixels whose stencil differs, all ones
+            if constexpr (Use) {
+                const __m128i m = _mm_cmpeq_epi8(SseOps::load32(st), ref);
+                if ((_mm_movemask_epi8(m) & 0xf) == 0) continue;  // none of the four is drawn
+                keep = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, m), _mm_unpacklo_epi8(m, m));
+                keep = _mm_xor_si128(keep, _mm_set1_epi32(-1));
+            }
             __m128i lo, hi;  // pixels 0, 1 and 2, 3 in 16-bit channels
             if constexpr (Nearest) {
                 const __m128i a = _mm_unpacklo_epi32(SseOps::load32(tx.rgba + offset[i]), SseOps::load32(tx.rgba + offset[i + 1]));
@@ -113,8 +122,14 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
                 hi = _mm_unpackhi_epi8(texels, z);
             } else {
                 __m128i p[4];
-                for (int k = 0; k < 4; ++k)
-                    p[k] = bilinear(tx.rgba + offset[i + k], right[i + k], below[i + k], _mm_set1_epi32(wxs[i + k]), _mm_set1_epi32(wys[i + k]));
+                if constexpr (RowT) {
+                    // The step down and the weight between the rows are the row's own.
+                    const int step = _mm_cvtsi128_si32(down);
+                    for (int k = 0; k < 4; ++k) p[k] = bilinear(tx.rgba + offset[i + k], right[i + k], step, _mm_set1_epi32(wxs[i + k]), wy);
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        p[k] = bilinear(tx.rgba + offset[i + k], right[i + k], below[i + k], _mm_set1_epi32(wxs[i + k]), _mm_set1_epi32(wys[i + k]));
+                }
                 lo = _mm_packs_epi32(p[0], p[1]);
                 hi = _mm_packs_epi32(p[2], p[3]);
             }
@@ -126,13 +141,7 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
                 hi = SseOps::over<B>(hi, _mm_unpackhi_epi8(dst, z));
             }
             __m128i out = _mm_packus_epi16(lo, hi);
-            if constexpr (Use) {
-                // Pixels whose stencil differs keep their colour.
-                __m128i m = _mm_cmpeq_epi8(SseOps::load32(st), ref);
-                m = _mm_unpacklo_epi8(m, m);
-                m = _mm_unpacklo_epi16(m, m);
-                out = _mm_or_si128(_mm_and_si128(m, out), _mm_andnot_si128(m, dst));
-            }
+            if constexpr (Use) out = _mm_or_si128(_mm_andnot_si128(keep, out), _mm_and_si128(keep, dst));  // they keep their colour
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
         }
     }
