@@ -53,6 +53,7 @@ SOFT_INLINE int channelAt(i64 v) { return int(clampTo((v + 0x8000) >> 16, 255));
 template <class Ops, bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
 void sampledSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
 #ifdef __SSE2__
+    // Four pixels at a time first, as far as they go; the rest one by one.
     if constexpr (std::is_same_v<Ops, SseOps>) x0 = sse::sampledQuads<Nearest, B, C, Use, RowT>(sh, tg, y, x0, x1, row);
 #endif
     const Texture& tx = sh.tex;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -249,6 +250,22 @@ TEST(SoftCanvas, ClippedPiecesGiveTheWholeDrawingBitForBit) {
         EXPECT_TRUE(drawnInTiles(list, tex, 37, 23) == whole) << "seed " << seed;
         EXPECT_TRUE(drawnInTiles(list, tex, 3, 641) == whole) << "seed " << seed;
     }
+}
+
+TEST(SoftCanvas, DisjointClipsDrawOnThreadsAtOnce) {
+    // Bands of one canvas drawn at the same time give the whole drawing (and nothing for a
+    // thread sanitizer to find).
+    const auto tex = makeTextures();
+    auto list = randomList(tex, 5, 60);
+    const auto masked = maskedList();
+    list.insert(list.end(), masked.begin(), masked.end());
+    SoftCanvas c;
+    c.resize(kW, kH);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] { drawSoft(c, list, tex, {0, kH * i / 4, kW, kH * (i + 1) / 4}); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(pixels(c) == drawnWhole(list, tex));
 }
 
 TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
