@@ -74,6 +74,11 @@ std::string packDir() {
     return HORSECARE_PACK_DIR;
 }
 
+plat::Drawing drawingFlag(int argc, char** argv) {
+    const std::string v = flagValue(argc, argv, "--drawing", "auto");
+    return v == "gl" ? plat::Drawing::Gl : v == "cpu" ? plat::Drawing::Cpu : plat::Drawing::Automatic;
+}
+
 bool hasFlag(int argc, char** argv, const char* flag) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], flag) == 0) return true;
@@ -339,9 +344,9 @@ bool GameRig::open(std::string* error, bool realAudio) {
     window = plat::GameWindow::open(options, error);
     if (!window) return false;
     SDL_GL_SetSwapInterval(0);
-    if (!renderer.init(error)) return false;
-    renderer.setFullRedraw(fullRedraw);
-    if (window->showsRegions()) renderer.setTarget(plat::GlRenderer::Target::BackBuffer);
+    renderer = plat::openRenderer(*window, drawing, error);
+    if (!renderer) return false;
+    renderer->setFullRedraw(fullRedraw);
     // Pictures as the game's window has them: decoded in the background, uploaded by the frame.
     auto gl = std::make_unique<plat::GlImageSource>();
     gl->setBackgroundDecoding(backgroundDecoding);
@@ -377,24 +382,20 @@ FrameTimes GameRig::frame() {
     list.clear();
     engine.scenes.draw(list);
     const double t2 = now();
-    renderer.setDesignSize(engine.scenes.designSize());
-    renderer.render(list, viewWidth, viewHeight);
-    // As the game's loop does: a frame that changed nothing is not shown again; where the window
-    // copies regions of its back buffer, only the changed ones are copied, without a swap.
-    const bool show = renderer.needsPresent(), regions = renderer.showsRegions();
-    if (show && !regions) renderer.present();
-    if (finish) glFinish();
+    renderer->setDesignSize(engine.scenes.designSize());
+    renderer->render(list, viewWidth, viewHeight);
+    if (finish && !window->showsCpuPictures()) glFinish();
     const double t3 = now();
-    if (show && regions) window->showRegions(renderer.takeChanged());
-    else if (show) window->swap();
+    // As the game's loop does: a frame that changed nothing is not shown again.
+    if (renderer->needsPresent()) renderer->show(*window);
     const double t4 = now();
     f.update = (t1 - t0) * 1e3;
     f.visit = (t2 - t1) * 1e3;
     f.render = (t3 - t2) * 1e3;
     f.swap = (t4 - t3) * 1e3;
     f.total = (t4 - t0) * 1e3;
-    f.drawCalls = renderer.lastFrame().drawCalls;
-    f.quads = renderer.lastFrame().quads;
+    f.drawCalls = renderer->lastFrame().drawCalls;
+    f.quads = renderer->lastFrame().quads;
     return f;
 }
 

@@ -36,6 +36,8 @@ struct Summary {
 
 // Asset pack: $HORSECARE_ASSETS, else the pack built next to this program's build.
 [[nodiscard]] std::string packDir();
+// Who draws, from "--drawing auto|gl|cpu" (default auto, as the game).
+[[nodiscard]] plat::Drawing drawingFlag(int argc, char** argv);
 // Whether argv holds the flag (e.g. "--smoke").
 [[nodiscard]] bool hasFlag(int argc, char** argv, const char* flag);
 // The value after "--name", or the fallback.
@@ -137,7 +139,8 @@ public:
     bool backgroundDecoding = true;
     bool fullRedraw = false;  // every frame drawn whole (--full-redraw)
     std::unique_ptr<plat::GameWindow> window;
-    plat::GlRenderer renderer;
+    plat::Drawing drawing = plat::Drawing::Automatic;  // who draws, as the game chooses (--drawing)
+    std::unique_ptr<plat::FrameRenderer> renderer;
     eng::DrawList list;
     int viewWidth = 960, viewHeight = 640;
     // Wait for GL after rendering, so that render time holds the rasterising (off: it goes to swap).

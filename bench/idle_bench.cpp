@@ -3,7 +3,8 @@
 // a real window, and its CPU time (user + system, all threads) is read from /proc/PID/stat at the
 // start and end of a stretch of wall time. Each scene is reached by the game's own scripts (played
 // in virtual time in the child process), then the child runs its normal frame loop in real time.
-// Each game state is measured twice in turns: as it draws now and with --full-redraw.
+// Each game state is measured three times in turns: as the game draws (on a machine without a
+// GPU driver, on the CPU), drawn by OpenGL, and drawn by OpenGL with --full-redraw.
 //
 // Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR]   (under xvfb-run)
 //   --shots DIR: each game run writes its last frame there, to see that it reached its scene.
@@ -297,20 +298,21 @@ int main(int argc, char** argv) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    say("| scene | CPU, damage tracked | CPU, --full-redraw |\n|---|---:|---:|\n");
+    say("| scene | as the game draws | --drawing gl | --drawing gl --full-redraw |\n|---|---:|---:|---:|\n");
     int failures = 0;
     for (const State& st : kStates) {
         if (!only.empty() && only != st.name) continue;
         if (smoke && &st != &kStates[0]) break;
         const std::string script = (std::filesystem::path(scripts) / st.script).string();
-        double figures[2] = {};
-        for (int mode = 0; mode < 2; ++mode) {
+        double figures[3] = {};
+        for (int mode = 0; mode < 3; ++mode) {
             std::vector<std::string> cmd{self(), "--child", script, cutName(st.cut), "--size", "960x640"};
-            if (mode == 1) cmd.push_back("--full-redraw");
+            if (mode >= 1) cmd.insert(cmd.end(), {"--drawing", "gl"});
+            if (mode == 2) cmd.push_back("--full-redraw");
             if (!shots.empty()) {
                 std::string file = st.name;
                 std::replace_if(file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                cmd.insert(cmd.end(), {"--screenshot", shots + "/" + file + (mode ? ".full" : "") + ".png"});
+                cmd.insert(cmd.end(), {"--screenshot", shots + "/" + file + (mode == 0 ? "" : mode == 1 ? ".gl" : ".gl-full") + ".png"});
             }
             const std::string home = freshHome("game");
             const Spawned s = spawn(cmd, home);
@@ -323,7 +325,7 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(home);
             if (figures[mode] < 0) ++failures;
         }
-        say("| %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str());
+        say("| %s | %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str(), cell(figures[2]).c_str());
     }
 
     if (!hasFlag(argc, argv, "--no-peers") && !smoke && (only.empty() || only == "peers")) {

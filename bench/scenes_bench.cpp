@@ -3,7 +3,7 @@
 //             decoding and uploading the same picture files with SDL2_image and GL alone;
 //   frames:   update, scene-tree visit and GL rendering per frame over a scripted run, against
 //             drawing the very same quads from plain arrays.
-// Usage: bench_scenes [--smoke] [--reps N] [--frames N] [--full-redraw]   (needs a display; run under xvfb-run)
+// Usage: bench_scenes [--smoke] [--reps N] [--frames N] [--full-redraw] [--drawing auto|gl|cpu]   (needs a display; run under xvfb-run)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 
     GameRig rig;
     rig.fullRedraw = hasFlag(argc, argv, "--full-redraw");
+    rig.drawing = drawingFlag(argc, argv);
     std::string why;
     if (!rig.open(&why)) {
         say("bench_scenes: skipped, no window: %s\n", why.c_str());

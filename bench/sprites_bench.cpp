@@ -5,7 +5,7 @@
 //   testsprite2: SDL2's own sprite benchmark (package libsdl2-tests) at the same window size,
 //                sprite count and renderer (opengl), run as a child process.
 // Then the largest count the engine draws at 60 fps or more.
-// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--rounds N] [--frames N] [--testsprite PATH] [--full-redraw]
+// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--rounds N] [--frames N] [--testsprite PATH] [--full-redraw] [--drawing auto|gl|cpu]
 //                      [--testsprite-seconds S] [--raw-variants]
 #include <SDL.h>
 #include <signal.h>
@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
     GameRig rig;
     rig.finish = false;  // like a game loop and like testsprite2: the swap waits for the frame
     rig.fullRedraw = hasFlag(argc, argv, "--full-redraw");
+    rig.drawing = drawingFlag(argc, argv);
     std::string why;
     if (!rig.open(&why, false)) {
         say("bench_sprites: skipped, no window: %s\n", why.c_str());

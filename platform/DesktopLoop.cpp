@@ -38,17 +38,21 @@ DesktopLoop::~DesktopLoop() {
     // The renderer (declared after the window) goes first, while its GL context still exists.
 }
 
+const FrameStats& DesktopLoop::lastFrame() const {
+    static const FrameStats none;
+    return renderer_ ? renderer_->lastFrame() : none;
+}
+
 bool DesktopLoop::open(std::string* error) {
     if (window_) return true;
     window_ = GameWindow::open(options_, error);
     if (!window_) return false;
-    if (!renderer_.init(error)) {
+    renderer_ = openRenderer(*window_, options_.drawing, error);
+    if (!renderer_) {
         window_.reset();
         return false;
     }
-    renderer_.setFullRedraw(options_.fullRedraw);
-    // A back buffer that is shown by copying regions is never swapped away: the frame is kept there.
-    if (window_->showsRegions()) renderer_.setTarget(GlRenderer::Target::BackBuffer);
+    renderer_->setFullRedraw(options_.fullRedraw);
     auto pictures = std::make_unique<GlImageSource>();
     pictures->setBackgroundDecoding(true);
     pictures_ = pictures.get();
@@ -98,16 +102,16 @@ void DesktopLoop::drawFrame() {
     list_.clear();
     engine_.scenes.draw(list_);
     drawPointer();
-    renderer_.setDesignSize(engine_.scenes.designSize());
-    renderer_.render(list_, w, h);
+    renderer_->setDesignSize(engine_.scenes.designSize());
+    renderer_->render(list_, w, h);
 }
 
 bool DesktopLoop::saveScreenshot(const std::string& path) {
     if (!window_) return false;
-    renderer_.invalidate();
+    if (renderer_) renderer_->invalidate();
     drawFrame();
     std::string why;
-    if (!savePng(renderer_.readFrame(), path, &why)) {
+    if (!savePng(renderer_->readFrame(), path, &why)) {
         engine_.log.warning("cannot write the screenshot \"" + path + "\": " + why);
         return false;
     }
@@ -143,19 +147,12 @@ bool DesktopLoop::frame() {
     if (!options_.screenshotPath.empty() && options_.screenshotFrame > 0 && !screenshotTaken_ &&
         framesDrawn_ == static_cast<std::uint64_t>(options_.screenshotFrame)) {
         std::string why;
-        if (!savePng(renderer_.readFrame(), options_.screenshotPath, &why))
+        if (!savePng(renderer_->readFrame(), options_.screenshotPath, &why))
             engine_.log.warning("cannot write the screenshot \"" + options_.screenshotPath + "\": " + why);
         screenshotTaken_ = true;
     }
     // A frame that changed nothing is not shown again.
-    if (renderer_.needsPresent()) {
-        if (renderer_.showsRegions()) {
-            window_->showRegions(renderer_.takeChanged());
-        } else {
-            renderer_.present();
-            window_->swap();
-        }
-    }
+    if (renderer_->needsPresent()) renderer_->show(*window_);
     recordStats(nowMs() - start);
     return !engine_.scenes.ended();
 }
@@ -193,12 +190,12 @@ void DesktopLoop::recordStats(double frameMs) {
     statMaxMs_ = std::max(statMaxMs_, frameMs);
     int w = 0, h = 0;
     window_->drawableSize(w, h);
-    if (w > 0 && h > 0) statRedrawn_ += static_cast<double>(renderer_.lastFrame().pixels) / (double(w) * double(h));
-    if (renderer_.lastFrame().rects > 0) ++statShown_;
+    if (w > 0 && h > 0) statRedrawn_ += static_cast<double>(renderer_->lastFrame().pixels) / (double(w) * double(h));
+    if (renderer_->lastFrame().rects > 0) ++statShown_;
     const int perPrint = std::max(1, static_cast<int>(std::lround(1.0 / engine_.scenes.frameInterval())));
     if (statFrames_ < perPrint) return;
     std::printf("frame %.2f ms (max %.2f), %d draw calls, %d quads; %d of %d frames changed, %.1f %% of the pixels redrawn\n",
-                statSumMs_ / statFrames_, statMaxMs_, renderer_.lastFrame().drawCalls, renderer_.lastFrame().quads, statShown_,
+                statSumMs_ / statFrames_, statMaxMs_, renderer_->lastFrame().drawCalls, renderer_->lastFrame().quads, statShown_,
                 statFrames_, 100.0 * statRedrawn_ / statFrames_);
     std::fflush(stdout);
     statFrames_ = 0;
@@ -253,14 +250,14 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     updateViewSize();
-                    renderer_.invalidate();
+                    if (renderer_) renderer_->invalidate();
                     break;
-                case SDL_WINDOWEVENT_EXPOSED: renderer_.invalidate(); break;
+                case SDL_WINDOWEVENT_EXPOSED: if (renderer_) renderer_->invalidate(); break;
                 case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    renderer_.invalidate();
+                    if (renderer_) renderer_->invalidate();
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouches(); break;
@@ -269,7 +266,7 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: renderer_.invalidate(); break;  // the GPU's contents were lost
+        case SDL_RENDER_DEVICE_RESET: if (renderer_) renderer_->invalidate(); break;  // the GPU's contents were lost
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11) {
                 if (e.key.repeat) break;

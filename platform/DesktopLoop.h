@@ -8,7 +8,7 @@
 #include "engine/core/Vec2.h"
 #include "engine/render/DrawList.h"
 #include "platform/input/SdlPointing.h"
-#include "platform/video/GlRenderer.h"
+#include "platform/video/FrameRenderer.h"
 #include "platform/video/WindowOptions.h"
 
 union SDL_Event;
@@ -49,7 +49,8 @@ public:
     DesktopLoop(const DesktopLoop&) = delete;
     DesktopLoop& operator=(const DesktopLoop&) = delete;
 
-    // Opens the window and the renderer and makes the engine decode pictures onto the GPU.
+    // Opens the window and the renderer and makes the engine decode pictures onto the GPU (or
+    // into memory, where the CPU draws: see WindowOptions::drawing).
     bool open(std::string* error = nullptr);
     [[nodiscard]] bool isOpen() const { return window_ != nullptr; }
 
@@ -79,7 +80,8 @@ public:
     void setLifecycleHooks(std::function<void()> background, std::function<void()> foreground);
 
     [[nodiscard]] GameWindow* window() const { return window_.get(); }
-    [[nodiscard]] const FrameStats& lastFrame() const { return renderer_.lastFrame(); }
+    // What the last frame drew (nothing before the window opens).
+    [[nodiscard]] const FrameStats& lastFrame() const;
     [[nodiscard]] std::uint64_t framesDrawn() const { return framesDrawn_; }
     [[nodiscard]] const WindowOptions& options() const { return options_; }
     // Handles the events SDL has waiting now (each frame starts with this), e.g. those of a
@@ -106,7 +108,7 @@ private:
     WindowOptions options_;
     GlImageSource* pictures_ = nullptr;
     std::unique_ptr<GameWindow> window_;
-    GlRenderer renderer_;
+    std::unique_ptr<FrameRenderer> renderer_;
     eng::DrawList list_;
     std::function<void()> background_;
     std::function<void()> foreground_;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/video/GlTextures.h"
+#include "platform/video/SoftCanvas.h"
 
 // After SDL: the X11 headers define macros (None, Bool, ...) that SDL's headers also use.
 #include <GL/glx.h>
@@ -162,6 +163,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
 }
 
 GameWindow::~GameWindow() {
+    if (cpuPictures_) setGlContextAlive(false);
     if (context_) {
         setGlContextAlive(false);
         SDL_GL_MakeCurrent(window_, nullptr);
@@ -190,7 +192,9 @@ eng::Size GameWindow::windowSize() const {
 }
 
 void GameWindow::drawableSize(int& width, int& height) const {
-    if (!systemSize(width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (systemSize(width, height)) return;
+    if (cpuPictures_) SDL_GetWindowSizeInPixels(window_, &width, &height);
+    else SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -202,6 +206,71 @@ bool GameWindow::setFullscreen(bool on) {
 void GameWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void GameWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+bool GameWindow::glIsSoftware() const {
+    if (!context_) return false;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
+
+bool GameWindow::showCpuPictures(std::string* error) {
+    if (cpuPictures_) return true;
+    // The window system's own surface, not one drawn through a GL renderer of SDL's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
+        setError(error, std::string("no window surface: ") + SDL_GetError());
+        return false;
+    }
+    setGlContextAlive(false);
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    copyRegion_ = nullptr;
+    setGlContextAlive(true);
+    setTexturesInMemory(true);
+    cpuPictures_ = true;
+    // Sizes are still the X window's own where there is one (see drawableSize()).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+        drawable_ = info.info.x11.window;
+    }
+    return true;
+}
+
+void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRect>& regions) {
+    SDL_Surface* surface = cpuPictures_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    std::vector<PixelRect> todo = regions;
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        todo.assign(1, PixelRect{0, 0, canvas.width(), canvas.height()});
+    }
+    const SDL_PixelFormat& f = *surface->format;
+    const Uint32 alpha = f.Amask;  // an alpha channel of the window is opaque
+    const int height = canvas.height();
+    std::vector<SDL_Rect> shown;
+    for (const PixelRect& r : todo) {
+        // Canvas rows run from the bottom, the surface's from the top.
+        const int x0 = std::max(0, r.x0), x1 = std::min({r.x1, canvas.width(), surface->w});
+        const int top = std::max(0, height - r.y1), bottom = std::min({height - r.y0, height, surface->h});
+        if (x0 >= x1 || top >= bottom) continue;
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* from = canvas.row(height - 1 - y) + std::size_t(x0) * 4;
+            auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch)) + x0;
+            for (int x = x0; x < x1; ++x, from += 4)
+                *to++ = (Uint32(from[0]) << f.Rshift) | (Uint32(from[1]) << f.Gshift) | (Uint32(from[2]) << f.Bshift) | alpha;
+        }
+        shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+}
 
 void GameWindow::findRegionCopy() {
     // Only for a GLX context of an X11 window (SDL's default there), single-sampled.

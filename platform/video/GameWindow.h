@@ -12,7 +12,10 @@ struct SDL_Window;
 
 namespace plat {
 
-// A resizable SDL window with an OpenGL context, current on the thread that opened it.
+class SoftCanvas;
+
+// A resizable SDL window with an OpenGL context, current on the thread that opened it, or,
+// after showCpuPictures(), with pictures drawn on the CPU instead.
 // Only one should exist at a time: the GL-context flag of GlTextures follows its life.
 class GameWindow {
 public:
@@ -42,6 +45,17 @@ public:
     // Copies those regions (GL window coordinates) of the back buffer to the screen.
     void showRegions(const std::vector<PixelRect>& regions);
 
+    // Whether the context's GL is a software rasteriser (no GPU does the drawing).
+    [[nodiscard]] bool glIsSoftware() const;
+    // Gives up the GL context: from now on pictures come from the CPU (showPixels), textures are
+    // kept in memory, and the window's own surface shows them. False, with the GL context kept,
+    // where the window system gives no such surface.
+    bool showCpuPictures(std::string* error = nullptr);
+    [[nodiscard]] bool showsCpuPictures() const { return cpuPictures_; }
+    // Copies those rectangles of the canvas (rows from the bottom, sized as drawableSize()) to
+    // the screen; after a change of the window's surface, the whole canvas.
+    void showPixels(const SoftCanvas& canvas, const std::vector<PixelRect>& regions);
+
     // The bits the context actually got.
     [[nodiscard]] GlAttributes granted() const { return granted_; }
 
@@ -58,6 +72,9 @@ private:
     void (*copyRegion_)() = nullptr;
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
+    bool cpuPictures_ = false;
+    void* surface_ = nullptr;  // the SDL surface last shown into
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
 };
 
 }  // namespace plat

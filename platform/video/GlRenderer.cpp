@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/video/GameWindow.h"
 #include "platform/video/GlApi.h"
 
 namespace plat {
@@ -461,6 +462,15 @@ void GlRenderer::copyBackdrop(const PixelRect* rect) {
     const eng::Vertex quad[4] = {corner(r.x0, r.y0), corner(r.x1, r.y0), corner(r.x0, r.y1), corner(r.x1, r.y1)};
     batch_.insert(batch_.end(), std::begin(quad), std::end(quad));
     flush();
+}
+
+void GlRenderer::show(GameWindow& window) {
+    if (showsRegions()) {
+        window.showRegions(takeChanged());
+    } else {
+        present();
+        window.swap();
+    }
 }
 
 void GlRenderer::present() {

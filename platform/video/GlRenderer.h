@@ -10,20 +10,11 @@
 #include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
 #include "platform/video/DamageTracker.h"
+#include "platform/video/FrameRenderer.h"
 #include "platform/video/GlTextures.h"
 #include "platform/video/PixelRect.h"
 
 namespace plat {
-
-struct FrameStats {
-    int drawCalls = 0;
-    int quads = 0;        // quads in the list
-    int quadsDrawn = 0;   // quads sent to GL, over every redrawn rectangle
-    int rects = 0;        // rectangles redrawn: 0 when nothing changed
-    bool full = false;    // the whole viewport was redrawn
-    long pixels = 0;      // pixels redrawn
-    bool backdrop = false;  // the kept backdrop stood in for the leading commands
-};
 
 // Draws an eng::DrawList with OpenGL 2.1 shaders into the current context's viewport.
 //
@@ -53,10 +44,10 @@ struct FrameStats {
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
 //   or under a later opaque quad) are skipped; opaque quads are drawn without blending; quads
 //   whose texels lie one to one on the pixel grid are sampled nearest (the same picture, cheaper).
-class GlRenderer {
+class GlRenderer final : public FrameRenderer {
 public:
     GlRenderer();
-    ~GlRenderer();
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -64,23 +55,25 @@ public:
     bool init(std::string* error = nullptr);
     [[nodiscard]] bool ready() const { return program_ != 0; }
 
-    void setDesignSize(eng::Size s) { design_ = s; }
+    void setDesignSize(eng::Size s) override { design_ = s; }
     void setClearColor(eng::Color4 c) { clear_ = c; }
 
     enum class Target { Offscreen, BackBuffer };
     void setTarget(Target t);
     // Every frame drawn whole, the way without damage tracking (for comparison).
-    void setFullRedraw(bool on);
+    void setFullRedraw(bool on) override;
     [[nodiscard]] bool fullRedraw() const { return fullRedraw_; }
     // The next frame is drawn whole (the window was exposed, resized, or its contents lost).
-    void invalidate() { frame_.invalidate(); }
+    void invalidate() override { frame_.invalidate(); }
 
     // Brings the frame (a viewport of that many pixels) up to date with the list.
-    void render(const eng::DrawList& list, int viewportWidth, int viewportHeight);
-    [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    void render(const eng::DrawList& list, int viewportWidth, int viewportHeight) override;
+    [[nodiscard]] const FrameStats& lastFrame() const override { return stats_; }
 
     // Whether the frame changed since it was last presented.
-    [[nodiscard]] bool needsPresent() const { return unpresented_; }
+    [[nodiscard]] bool needsPresent() const override { return unpresented_; }
+    // By region copies where the window has them, else present() and a swap.
+    void show(GameWindow& window) override;
     // Whether the frame is shown by copying changed regions of the back buffer (takeChanged()),
     // rather than by present() and a swap. Not after a change of size: the window system gives
     // the back buffer its new size only at a swap, and a region copy must not reach beyond it.
@@ -94,7 +87,7 @@ public:
     [[nodiscard]] std::vector<PixelRect> takeChanged();
 
     // The frame as drawn so far, top row first, opaque.
-    [[nodiscard]] Picture readFrame() const;
+    [[nodiscard]] Picture readFrame() const override;
 
 private:
     struct Clip {

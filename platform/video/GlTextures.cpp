@@ -12,6 +12,9 @@ bool g_alive = false;
 int g_live = 0;
 std::uint64_t g_serial = 0;
 std::unordered_map<std::uint32_t, TextureFacts> g_facts;
+bool g_inMemory = false;
+std::uint32_t g_lastMemoryHandle = 0;
+std::unordered_map<std::uint32_t, SoftTexture> g_memory;
 
 // Whether every texel is opaque, and the bounds of those that are not fully transparent.
 TextureFacts factsOf(const Picture& p) {
@@ -40,19 +43,43 @@ TextureFacts factsOf(const Picture& p) {
     f.opaque = opaque;
     return f;
 }
+// Counts a new texture and keeps its facts.
+std::uint32_t record(std::uint32_t handle, const Picture& p) {
+    ++g_live;
+    TextureFacts facts = factsOf(p);
+    facts.serial = ++g_serial;
+    g_facts[handle] = facts;
+    return handle;
+}
 }  // namespace
 
 void setGlContextAlive(bool alive) {
     // A new or lost context has none of the textures that were known.
     g_alive = alive;
     g_facts.clear();
+    g_memory.clear();
+    g_inMemory = false;
     ++g_serial;
 }
 bool glContextAlive() { return g_alive; }
 
+void setTexturesInMemory(bool on) { g_inMemory = on; }
+bool texturesInMemory() { return g_inMemory; }
+
+const SoftTexture* textureInMemory(std::uint32_t handle) {
+    const auto it = g_memory.find(handle);
+    return it == g_memory.end() ? nullptr : &it->second;
+}
+
 std::uint32_t uploadTexture(const Picture& p) {
     if (!g_alive || p.width <= 0 || p.height <= 0 || p.rgba.size() < std::size_t(p.width) * std::size_t(p.height) * 4)
         return 0;
+    if (g_inMemory) {
+        // Handles count up from 1 and are never reused while the store lives.
+        const std::uint32_t handle = ++g_lastMemoryHandle;
+        g_memory[handle] = SoftTexture{p.width, p.height, p.rgba};
+        return record(handle, p);
+    }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (p.width > maxSize || p.height > maxSize) return 0;
@@ -71,11 +98,7 @@ std::uint32_t uploadTexture(const Picture& p) {
         glDeleteTextures(1, &tex);
         return 0;
     }
-    ++g_live;
-    TextureFacts facts = factsOf(p);
-    facts.serial = ++g_serial;
-    g_facts[tex] = facts;
-    return tex;
+    return record(tex, p);
 }
 
 void releaseTexture(std::uint32_t handle) {
@@ -83,14 +106,15 @@ void releaseTexture(std::uint32_t handle) {
     --g_live;
     g_facts.erase(handle);
     ++g_serial;
-    if (!g_alive) return;  // the context and all its textures are already gone
+    if (g_memory.erase(handle) > 0) return;
+    if (!g_alive || g_inMemory) return;  // the context and all its textures are already gone
     const GLuint tex = handle;
     glDeleteTextures(1, &tex);
 }
 
 void setBoundTextureFilter(std::uint32_t handle, bool nearest) {
     const auto it = g_facts.find(handle);
-    if (it == g_facts.end() || it->second.nearest == nearest) return;
+    if (g_inMemory || it == g_facts.end() || it->second.nearest == nearest) return;
     it->second.nearest = nearest;
     const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

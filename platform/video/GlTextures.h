@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/files/Picture.h"
+#include "platform/video/SoftCanvas.h"
 
 namespace plat {
 
@@ -10,9 +11,16 @@ namespace plat {
 void setGlContextAlive(bool alive);
 [[nodiscard]] bool glContextAlive();
 
-// Uploads premultiplied RGBA pixels as a linear-filtered, edge-clamped texture; 0 on failure
-// (no context, or larger than the GPU allows).
+// Keeps the pixels of textures made from now on in memory, for the CPU renderer, instead of
+// uploading them to GL (set while no texture is live; a new or lost context clears it).
+void setTexturesInMemory(bool on);
+[[nodiscard]] bool texturesInMemory();
+
+// Uploads premultiplied RGBA pixels as a linear-filtered, edge-clamped texture (or keeps them in
+// memory); 0 on failure (no context, or larger than the GPU allows).
 [[nodiscard]] std::uint32_t uploadTexture(const Picture& premultiplied);
+// The pixels of a texture kept in memory; nothing for other handles.
+[[nodiscard]] const SoftTexture* textureInMemory(std::uint32_t handle);
 // Deletes a texture made by uploadTexture; the releaser of every GPU-backed eng::Texture.
 void releaseTexture(std::uint32_t handle);
 // Samples the texture, bound now, nearest or linear; a texture not made by uploadTexture is left alone.

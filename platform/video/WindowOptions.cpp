@@ -48,7 +48,7 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
         out.fullRedraw = true;
         return 1;
     }
-    if (a != "--size" && a != "--screenshot" && a != "--screenshot-frame") return 0;
+    if (a != "--size" && a != "--screenshot" && a != "--screenshot-frame" && a != "--drawing") return 0;
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = a + " needs a value";
         return -1;
@@ -69,6 +69,14 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
         out.height = h;
     } else if (a == "--screenshot") {
         out.screenshotPath = v;
+    } else if (a == "--drawing") {
+        if (v == "auto") out.drawing = Drawing::Automatic;
+        else if (v == "gl") out.drawing = Drawing::Gl;
+        else if (v == "cpu") out.drawing = Drawing::Cpu;
+        else {
+            error = "--drawing expects auto, gl or cpu, not \"" + v + "\"";
+            return -1;
+        }
     } else {
         int n = 0;
         if (!parseInt(v, n) || n < 1) {
@@ -102,6 +110,8 @@ const char* windowOptionsHelp() {
            "  --hidecursor          show no pointer (for touch screens)\n"
            "  --stats               print frame time and draw calls about once a second\n"
            "  --full-redraw         redraw the whole window every frame, not only what changed\n"
+           "  --drawing WHO         auto (default), gl or cpu: who draws the pictures; auto\n"
+           "                        takes the CPU where OpenGL has no GPU to draw with\n"
            "  --screenshot FILE     write the last frame drawn as a PNG when the run ends\n"
            "  --screenshot-frame N  write frame N instead (with --screenshot)\n";
 }

@@ -12,6 +12,10 @@ struct GlAttributes {
     int samples = 0;  // no multisampling
 };
 
+// Who draws the pictures: OpenGL, or the CPU (where GL itself would draw on the CPU, the
+// game's own drawing costs far less for small changes).
+enum class Drawing { Automatic, Gl, Cpu };
+
 struct WindowOptions {
     std::string title = "horsecare";
     std::string appId;     // window class, matched by desktops with the menu entry; empty: SDL's
@@ -23,6 +27,7 @@ struct WindowOptions {
     bool hideCursor = false;      // neither the drawn pointer nor the system cursor
     bool showStatistics = false;  // print frame time and draw calls about once a second
     bool fullRedraw = false;      // redraw the whole window every frame instead of what changed
+    Drawing drawing = Drawing::Automatic;  // Automatic: the CPU where GL is a software rasteriser
     // Written as PNG after frame `screenshotFrame` was drawn, or when the run ends if that is 0.
     std::string screenshotPath;
     int screenshotFrame = 0;
@@ -35,6 +40,8 @@ struct WindowOptions {
 //   --hidecursor                show no pointer at all (touch screens)
 //   --stats                     print frame time and draw calls about once a second
 //   --full-redraw               redraw the whole window every frame (for comparison)
+//   --drawing auto|gl|cpu       who draws: OpenGL, the CPU, or (auto, the default) the CPU
+//                               where OpenGL has no GPU and draws on the CPU itself
 //   --screenshot FILE           write the last frame drawn as a PNG when the run ends ...
 //   --screenshot-frame N        ... or the frame N (1 = the first) instead
 // Returns how many arguments from args[i] on belong to a window option: 0 when args[i] is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -15,6 +16,7 @@
 #include "platform/video/GameWindow.h"
 #include "platform/video/GlImageSource.h"
 #include "platform/video/GlRenderer.h"
+#include "platform/video/SoftRenderer.h"
 #include "../platform/render_support.h"
 
 namespace {
@@ -47,70 +49,91 @@ private:
     int left_ = 0;
 };
 
-TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
-    const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
-    if (!std::filesystem::exists(pack)) GTEST_SKIP() << "no asset pack at " << pack;
+// Plays every scene for 60 frames, drawing each with `tracked` and, at many moments, whole with
+// `reference`; `restore` puts the kept frame back where the reference drew over it.
+void playEveryScene(plat::GameWindow& window, plat::FrameRenderer& tracked, plat::FrameRenderer& reference,
+                    const std::function<void(const plat::Picture&)>& restore) {
+    int width = 0, height = 0;
+    window.drawableSize(width, height);
+    eng::Engine engine;
+    engine.files.setRoot(HORSECARE_BINARY_DIR "/pack");
+    engine.random.seed(15);
+    auto images = std::make_unique<plat::GlImageSource>();
+    images->setBackgroundDecoding(true);
+    plat::GlImageSource* pictures = images.get();
+    engine.setImageSource(std::move(images));
+    engine.scenes.setViewSize(window.windowSize());
+    GameApplication::startHook()->launch();
+
+    RandomFinger finger(15);
+    eng::DrawList list;
+    int compared = 0, partial = 0;
+    for (const SceneEntry& scene : allScenes()) {
+        SCOPED_TRACE(scene.name);
+        // Asked for inside a frame, the way a button does it.
+        const auto make = scene.make;
+        engine.mainThread.post([&engine, make] {
+            engine.input->removeAllListeners();
+            engine.scenes.replaceWithFade(make(), 0.5f);
+        });
+        for (int frame = 0; frame < 60; ++frame) {
+            finger.step(engine);
+            engine.tick(engine.scenes.frameInterval());
+            pictures->uploadDecoded(engine.scenes.inTransition() ? 6.0 : 0.0);
+            list.clear();
+            engine.scenes.draw(list);
+            tracked.setDesignSize(engine.scenes.designSize());
+            reference.setDesignSize(engine.scenes.designSize());
+            tracked.render(list, width, height);
+            if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
+            // Every frame of the fade in, then every fourth.
+            if (frame > 18 && frame % 4 != 0) continue;
+            const plat::Picture kept = tracked.readFrame();
+            reference.render(list, width, height);
+            ASSERT_TRUE(render_test::samePixels(kept, reference.readFrame())) << "frame " << frame;
+            restore(kept);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(partial, 100) << "the scenes mostly change in part";
+    engine.scenes.shutdown();
+    GameApplication::release();
+}
+
+// Opens the hidden window the game would, or skips.
+std::unique_ptr<plat::GameWindow> openWindow() {
+    if (!std::filesystem::exists(HORSECARE_BINARY_DIR "/pack")) return nullptr;
     plat::WindowOptions options;
     options.hidden = true;
-    std::string why;
-    auto window = plat::GameWindow::open(options, &why);
-    if (!window) GTEST_SKIP() << "no window: " << why;
-    int width = 0, height = 0;
-    window->drawableSize(width, height);
+    return plat::GameWindow::open(options);
+}
+
+TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
+    auto window = openWindow();
+    if (!window) GTEST_SKIP() << "no window or no asset pack";
     // As the game's loop chooses: the back buffer when the window copies regions of it.
     const Target target = window->showsRegions() ? Target::BackBuffer : Target::Offscreen;
     plat::GlRenderer tracked, reference;
+    std::string why;
     ASSERT_TRUE(tracked.init(&why) && reference.init(&why)) << why;
     tracked.setTarget(target);
     reference.setTarget(target);
     reference.setFullRedraw(true);
-    {
-        eng::Engine engine;
-        engine.files.setRoot(pack);
-        engine.random.seed(15);
-        auto images = std::make_unique<plat::GlImageSource>();
-        images->setBackgroundDecoding(true);
-        plat::GlImageSource* pictures = images.get();
-        engine.setImageSource(std::move(images));
-        engine.scenes.setViewSize(window->windowSize());
-        GameApplication::startHook()->launch();
+    playEveryScene(*window, tracked, reference, [&](const plat::Picture& kept) {
+        if (target == Target::BackBuffer) render_test::putFrame(kept);
+    });
+}
 
-        RandomFinger finger(15);
-        eng::DrawList list;
-        int compared = 0, partial = 0;
-        for (const SceneEntry& scene : allScenes()) {
-            SCOPED_TRACE(scene.name);
-            // Asked for inside a frame, the way a button does it.
-            const auto make = scene.make;
-            engine.mainThread.post([&engine, make] {
-                engine.input->removeAllListeners();
-                engine.scenes.replaceWithFade(make(), 0.5f);
-            });
-            for (int frame = 0; frame < 60; ++frame) {
-                finger.step(engine);
-                engine.tick(engine.scenes.frameInterval());
-                pictures->uploadDecoded(engine.scenes.inTransition() ? 6.0 : 0.0);
-                list.clear();
-                engine.scenes.draw(list);
-                tracked.setDesignSize(engine.scenes.designSize());
-                reference.setDesignSize(engine.scenes.designSize());
-                tracked.render(list, width, height);
-                (void)tracked.takeChanged();
-                if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
-                // Every frame of the fade in, then every fourth.
-                if (frame > 18 && frame % 4 != 0) continue;
-                const plat::Picture kept = tracked.readFrame();
-                reference.render(list, width, height);
-                ASSERT_TRUE(render_test::samePixels(kept, reference.readFrame())) << "frame " << frame;
-                if (target == Target::BackBuffer) render_test::putFrame(kept);
-                ++compared;
-            }
-        }
-        EXPECT_GT(compared, 200);
-        EXPECT_GT(partial, 100) << "the scenes mostly change in part";
-        engine.scenes.shutdown();
-        GameApplication::release();
-    }
+// The same on the CPU, with the large frames cut into bands drawn by three threads.
+TEST(RedrawEquality, EverySceneDrawnOnTheCpuLooksAsAFullRedraw) {
+    auto window = openWindow();
+    if (!window) GTEST_SKIP() << "no window or no asset pack";
+    std::string why;
+    ASSERT_TRUE(window->showCpuPictures(&why)) << why;
+    plat::SoftRenderer tracked(3), reference(0);
+    reference.setFullRedraw(true);
+    playEveryScene(*window, tracked, reference, [](const plat::Picture&) {});
 }
 
 }  // namespace

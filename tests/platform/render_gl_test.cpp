@@ -14,6 +14,7 @@
 #include "platform/video/GlImageSource.h"
 #include "platform/video/GlRenderer.h"
 #include "platform/video/GlTextures.h"
+#include "render_random_world.h"
 #include "render_support.h"
 
 using namespace render_test;
@@ -26,16 +27,6 @@ constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
-
-eng::Color4 c4(Rgba c) { return {c.r, c.g, c.b, c.a}; }
-
-// A quad over the design rectangle [x0, x1] × [y0, y1] showing the texture's [u0, u1] × [v0, v1].
-void quad(eng::DrawList& list, float x0, float y0, float x1, float y1, Rgba colour, std::uint32_t texture = 0,
-          BlendMode blend = BlendMode::Alpha, float u0 = 0, float u1 = 1, float v0 = 0, float v1 = 1) {
-    const eng::Color4 c = c4(colour);
-    const eng::Vertex v[4] = {{x0, y0, u0, v1, c}, {x1, y0, u1, v1, c}, {x0, y1, u0, v0, c}, {x1, y1, u1, v0, c}};
-    list.addQuad(texture, blend, v);
-}
 
 class Render : public ::testing::Test {
 protected:
@@ -358,15 +349,6 @@ namespace damage {
 
 using Target = plat::GlRenderer::Target;
 
-// A small world of quads that changes a little each step, drawn into a list.
-struct Item {
-    float x, y, w, h, angle;
-    int texture;  // index into the fixture's textures, -1 for a solid colour
-    Rgba colour;
-    BlendMode blend;
-    int clip;  // >= 0: drawn inside a clip whose mask is this item index's rectangle, halved
-};
-
 class Damage : public Render {
 protected:
     // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
@@ -379,62 +361,10 @@ protected:
         pictures.push_back(texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })));
     }
 
-    void draw(eng::DrawList& list, const std::vector<Item>& items) {
-        list.clear();
-        for (const Item& it : items) {
-            if (it.clip >= 0) {
-                list.addMarker(DrawCommand::Kind::StencilBegin, 0.1f);
-                const Item& m = items[std::size_t(it.clip) % items.size()];
-                quad(list, m.x, m.y, m.x + m.w / 2, m.y + m.h / 2, kRed, pictures[1]);
-                list.addMarker(DrawCommand::Kind::StencilUse);
-            }
-            const std::uint32_t tex = it.texture < 0 ? 0 : pictures[std::size_t(it.texture)];
-            const float c = std::cos(it.angle), s = std::sin(it.angle), hw = it.w / 2, hh = it.h / 2;
-            const float cx = it.x + hw, cy = it.y + hh;
-            const float corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
-            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-            const float a = it.colour.a / 255.0f;
-            const eng::Color4 col{std::uint8_t(it.colour.r * a), std::uint8_t(it.colour.g * a), std::uint8_t(it.colour.b * a), it.colour.a};
-            eng::Vertex v[4];
-            for (int k = 0; k < 4; ++k)
-                v[k] = {cx + corner[k][0] * c - corner[k][1] * s, cy + corner[k][0] * s + corner[k][1] * c, uv[k][0], uv[k][1], col};
-            list.addQuad(tex, it.blend, v);
-            if (it.clip >= 0) list.addMarker(DrawCommand::Kind::StencilEnd);
-        }
-    }
+    void draw(eng::DrawList& list, const std::vector<Item>& items) { drawWorld(list, items, pictures); }
 
     std::vector<std::uint32_t> pictures;
 };
-
-Item randomItem(std::mt19937& rng) {
-    std::uniform_real_distribution<float> x(-60, 960), y(-60, 640), size(4, 300), unit(0, 1);
-    Item it{};
-    it.x = x(rng), it.y = y(rng), it.w = size(rng), it.h = size(rng);
-    it.angle = unit(rng) < 0.7f ? 0.0f : unit(rng) * 6.28f;
-    it.texture = static_cast<int>(rng() % 4) - 1;
-    const std::uint8_t alphas[] = {255, 255, 0, 128, 40};
-    it.colour = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()), alphas[rng() % 5]};
-    it.blend = rng() % 6 == 0 ? BlendMode::Additive : BlendMode::Alpha;
-    it.clip = rng() % 8 == 0 ? static_cast<int>(rng() % 40) : -1;
-    return it;
-}
-
-// One random change of the kind a scene makes from frame to frame.
-void mutate(std::vector<Item>& items, std::mt19937& rng) {
-    std::uniform_real_distribution<float> step(-12, 12);
-    Item& it = items[rng() % items.size()];
-    switch (rng() % 9) {
-        case 0: it.x += step(rng), it.y += step(rng); break;
-        case 1: it.angle += 0.05f; break;
-        case 2: it.colour.a = std::uint8_t(rng()); break;
-        case 3: it.colour.r = std::uint8_t(rng()); break;
-        case 4: it.texture = static_cast<int>(rng() % 4) - 1; break;
-        case 5: std::swap(it, items[rng() % items.size()]); break;
-        case 6: items.insert(items.begin() + static_cast<std::ptrdiff_t>(rng() % items.size()), randomItem(rng)); break;
-        case 7: if (items.size() > 2) items.erase(items.begin() + static_cast<std::ptrdiff_t>(rng() % items.size())); break;
-        case 8: it.clip = it.clip >= 0 ? -1 : static_cast<int>(rng() % 40); break;
-    }
-}
 
 TEST_F(Damage, RandomChangesKeepTheFrameEqualToAFullRedraw) {
     // Both places the frame can be kept, at the design size and at a size that scales by odd factors.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
 #include "platform/video/GlApi.h"
 
@@ -68,6 +69,16 @@ inline std::string readBytes(const std::string& path) {
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline eng::Color4 c4(Rgba c) { return {c.r, c.g, c.b, c.a}; }
+
+// A quad over the design rectangle [x0, x1] × [y0, y1] showing the texture's [u0, u1] × [v0, v1].
+inline void quad(eng::DrawList& list, float x0, float y0, float x1, float y1, Rgba colour, std::uint32_t texture = 0,
+          eng::BlendMode blend = eng::BlendMode::Alpha, float u0 = 0, float u1 = 1, float v0 = 0, float v1 = 1) {
+    const eng::Color4 c = c4(colour);
+    const eng::Vertex v[4] = {{x0, y0, u0, v1, c}, {x1, y0, u1, v1, c}, {x0, y1, u0, v0, c}, {x1, y1, u1, v0, c}};
+    list.addQuad(texture, blend, v);
 }
 
 // Expects the pixel (x, y) of a picture (top row first) to be within `tolerance` of the colour.

@@ -1,0 +1,258 @@
+#include "platform/video/SoftRenderer.h"
+
+#include <algorithm>
+
+#include "platform/video/GameWindow.h"
+#include "platform/video/GlTextures.h"
+
+namespace plat {
+
+namespace {
+
+// A frame redrawing more pixels than this is drawn by the workers too; below it the hand-off
+// costs more than it saves.
+constexpr long kBandedPixels = 96 * 1024;
+// Bands are about this many pixels, so that the threads finish together.
+constexpr long kBandPixels = 16 * 1024;
+
+SoftBlend softBlend(QuadBlend b) {
+    switch (b) {
+        case QuadBlend::Additive: return SoftBlend::Additive;
+        case QuadBlend::Opaque: return SoftBlend::Opaque;
+        case QuadBlend::Alpha: break;
+    }
+    return SoftBlend::Alpha;
+}
+
+// The clip stack of a pass: what each open clip marked with, and whether it is in use yet.
+struct Clip {
+    float threshold = 0;
+    bool inUse = false;
+    std::vector<std::size_t> mask;  // the quads that marked it
+};
+
+}  // namespace
+
+unsigned SoftRenderer::defaultWorkers() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 1 ? std::min(n - 1, 7u) : 0;
+}
+
+SoftRenderer::SoftRenderer(unsigned workers) {
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+SoftRenderer::~SoftRenderer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+void SoftRenderer::setFullRedraw(bool on) {
+    fullRedraw_ = on;
+    frame_.invalidate();
+}
+
+void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int viewportHeight) {
+    stats_ = {};
+    if (viewportWidth <= 0 || viewportHeight <= 0) return;
+    if (!(design_.width > 0)) design_.width = 960;
+    if (!(design_.height > 0)) design_.height = 640;
+    if (canvas_.width() != viewportWidth || canvas_.height() != viewportHeight) {
+        canvas_.resize(viewportWidth, viewportHeight);
+        frame_.invalidate();
+    }
+    const std::vector<eng::DrawCommand>& commands = list.commands();
+    for (const eng::DrawCommand& c : commands) stats_.quads += c.kind == eng::DrawCommand::Kind::Quad;
+    const bool full = !frame_.begin(commands, viewportWidth, viewportHeight, design_, clear_, !fullRedraw_);
+    if (!full && frame_.damage().empty()) return;  // nothing changed
+    frame_.classify(commands);
+
+    // Corners in pixels and textures looked up once, for every pass to read.
+    const float sx = static_cast<float>(viewportWidth) / design_.width, sy = static_cast<float>(viewportHeight) / design_.height;
+    pixelList_ = commands;
+    textures_.assign(commands.size(), nullptr);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        for (eng::Vertex& v : pixelList_[i].v) v.x *= sx, v.y *= sy;
+        if (commands[i].texture) textures_[i] = textureInMemory(commands[i].texture);
+    }
+    list_ = &commands;
+
+    const std::vector<PixelRect> rects = full ? std::vector<PixelRect>{{0, 0, viewportWidth, viewportHeight}} : frame_.damage();
+    long pixels = 0;
+    for (const PixelRect& r : rects) pixels += r.area();
+    if (pixels > kBandedPixels && !workers_.empty()) {
+        drawBands(rects);
+    } else {
+        for (const PixelRect& r : rects) drawPass(r);
+    }
+    list_ = nullptr;
+
+    stats_.full = full;
+    stats_.rects = static_cast<int>(rects.size());
+    stats_.pixels = pixels;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].kind == eng::DrawCommand::Kind::Quad && frame_.roles()[i] != QuadRole::Skipped)
+            for (const PixelRect& r : rects) stats_.quadsDrawn += intersects(frame_.boxes()[i], r);
+    stats_.drawCalls = stats_.quadsDrawn;
+    if (full) changed_.assign(1, rects.front());
+    else changed_.insert(changed_.end(), rects.begin(), rects.end());
+    if (changed_.size() > 4 * DamageTracker::kMaxRects) {
+        // Frames that were not shown for a while: one rectangle holds them all.
+        PixelRect all = changed_.front();
+        for (const PixelRect& r : changed_) all = unite(all, r);
+        changed_.assign(1, all);
+    }
+}
+
+// Clears the rectangle (unless an opaque quad covers it) and draws the list into it. Clip markers
+// work as in GlRenderer: the stencil counts the clips covering a pixel, clip k marks where k - 1
+// outer clips overlap, draws where it is k, and takes its mark out again when it ends.
+void SoftRenderer::drawPass(const PixelRect& rect) {
+    using Kind = eng::DrawCommand::Kind;
+    const std::vector<eng::DrawCommand>& list = *list_;
+    std::size_t start = frame_.coveredFrom(list, rect);
+    if (start == list.size()) {
+        start = 0;
+        canvas_.fill(rect, clear_);
+    }
+    if (std::any_of(list.begin() + static_cast<std::ptrdiff_t>(start), list.end(),
+                    [](const eng::DrawCommand& c) { return c.kind == Kind::StencilBegin; }))
+        canvas_.clearStencil(rect);
+    std::vector<Clip> clips;
+    int ignored = 0;
+    const auto draw = [&](std::size_t i, const SoftStencil& stencil) {
+        const eng::DrawCommand& c = pixelList_[i];
+        if (c.texture && !textures_[i]) return;  // a texture that is gone shows nothing
+        canvas_.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect);
+    };
+    for (std::size_t i = start; i < list.size(); ++i) {
+        switch (list[i].kind) {
+            case Kind::Quad: {
+                if (frame_.roles()[i] == QuadRole::Skipped || !intersects(frame_.boxes()[i], rect)) break;
+                const auto depth = static_cast<std::uint8_t>(clips.size());
+                if (clips.empty()) {
+                    draw(i, {});
+                } else if (!clips.back().inUse) {
+                    clips.back().mask.push_back(i);
+                    draw(i, {SoftStencil::Mode::Mark, static_cast<std::uint8_t>(depth - 1), clips.back().threshold});
+                } else {
+                    draw(i, {SoftStencil::Mode::Use, depth, -1});
+                }
+                break;
+            }
+            case Kind::StencilBegin:
+                if (clips.size() >= kMaxClipDepth) ++ignored;
+                else clips.push_back(Clip{list[i].alphaThreshold, false, {}});
+                break;
+            case Kind::StencilUse:
+                if (ignored == 0 && !clips.empty()) clips.back().inUse = true;
+                break;
+            case Kind::StencilEnd:
+                if (ignored > 0) {
+                    --ignored;
+                } else if (!clips.empty()) {
+                    const Clip done = std::move(clips.back());
+                    const auto depth = static_cast<std::uint8_t>(clips.size());
+                    clips.pop_back();
+                    for (std::size_t m : done.mask) draw(m, {SoftStencil::Mode::Unmark, depth, done.threshold});
+                }
+                break;
+        }
+    }
+}
+
+// Cuts the rectangles into bands of rows and draws them on every thread at once. Rectangles may
+// overlap, and two passes must not draw the same pixels at once: each first loses what the ones
+// before it hold.
+void SoftRenderer::drawBands(const std::vector<PixelRect>& rects) {
+    std::vector<PixelRect> apart;
+    for (const PixelRect& r : rects) {
+        std::vector<PixelRect> pieces{r};
+        for (const PixelRect& d : apart) {
+            std::vector<PixelRect> left;
+            for (const PixelRect& p : pieces) {
+                if (!intersects(p, d)) {
+                    left.push_back(p);
+                    continue;
+                }
+                // What of p lies below, above, left and right of d.
+                if (p.y0 < d.y0) left.push_back({p.x0, p.y0, p.x1, d.y0});
+                if (d.y1 < p.y1) left.push_back({p.x0, d.y1, p.x1, p.y1});
+                const int y0 = std::max(p.y0, d.y0), y1 = std::min(p.y1, d.y1);
+                if (p.x0 < d.x0) left.push_back({p.x0, y0, d.x0, y1});
+                if (d.x1 < p.x1) left.push_back({d.x1, y0, p.x1, y1});
+            }
+            pieces.swap(left);
+        }
+        apart.insert(apart.end(), pieces.begin(), pieces.end());
+    }
+    std::vector<PixelRect> bands;
+    for (const PixelRect& r : apart) {
+        const int width = std::max(1, r.x1 - r.x0);
+        const int rows = std::max(1, static_cast<int>(kBandPixels / width));
+        for (int y = r.y0; y < r.y1; y += rows) bands.push_back({r.x0, y, r.x1, std::min(r.y1, y + rows)});
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_ = std::move(bands);
+        nextJob_ = jobsDone_ = 0;
+        ++generation_;
+    }
+    wake_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (nextJob_ < jobs_.size()) {
+        const PixelRect band = jobs_[nextJob_++];
+        lock.unlock();
+        drawPass(band);
+        lock.lock();
+        ++jobsDone_;
+    }
+    done_.wait(lock, [this] { return jobsDone_ == jobs_.size(); });
+    jobs_.clear();
+}
+
+void SoftRenderer::work() {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && nextJob_ < jobs_.size()); });
+        if (stopping_) return;
+        seen = generation_;
+        while (nextJob_ < jobs_.size()) {
+            const PixelRect band = jobs_[nextJob_++];
+            lock.unlock();
+            drawPass(band);
+            lock.lock();
+            if (++jobsDone_ == jobs_.size()) done_.notify_one();
+        }
+    }
+}
+
+std::vector<PixelRect> SoftRenderer::takeChanged() {
+    std::vector<PixelRect> out;
+    out.swap(changed_);
+    return out;
+}
+
+void SoftRenderer::show(GameWindow& window) { window.showPixels(canvas_, takeChanged()); }
+
+Picture SoftRenderer::readFrame() const {
+    Picture p;
+    const int width = canvas_.width(), height = canvas_.height();
+    if (width <= 0 || height <= 0) return p;
+    p.width = width;
+    p.height = height;
+    const std::size_t row = std::size_t(width) * 4;
+    p.rgba.resize(row * std::size_t(height));
+    // Canvas rows run bottom to top.
+    for (int y = 0; y < height; ++y) std::copy_n(canvas_.row(height - 1 - y), row, p.rgba.data() + row * std::size_t(y));
+    std::uint8_t* px = p.rgba.data();
+    for (std::size_t i = 3, n = p.rgba.size(); i < n; i += 4) px[i] = 255;
+    return p;
+}
+
+}  // namespace plat

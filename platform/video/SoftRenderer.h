@@ -1,0 +1,79 @@
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/video/DamageTracker.h"
+#include "platform/video/FrameRenderer.h"
+#include "platform/video/SoftCanvas.h"
+
+namespace plat {
+
+// Draws eng::DrawLists on the CPU into a canvas of its own, the window's picture, for machines
+// whose GL is itself a software rasteriser: there a small change costs only its pixels, not a
+// pass through the GL pipeline and its threads. Textures come from GlTextures' memory store
+// (setTexturesInMemory(true)); clips, blend modes and damage tracking are those of GlRenderer,
+// and a damage-tracked frame equals a full redraw byte for byte.
+//
+// Small changes are drawn on the calling thread alone; a frame that redraws many pixels is cut
+// into bands drawn by worker threads at once (the canvas allows disjoint rectangles in
+// parallel). Main thread only; the workers live as long as the renderer.
+class SoftRenderer final : public FrameRenderer {
+public:
+    // `workers`: threads for large frames besides the calling one (0: draw everything here).
+    explicit SoftRenderer(unsigned workers = defaultWorkers());
+    ~SoftRenderer() override;
+    SoftRenderer(const SoftRenderer&) = delete;
+    SoftRenderer& operator=(const SoftRenderer&) = delete;
+
+    // One fewer than the processors, at most 7.
+    [[nodiscard]] static unsigned defaultWorkers();
+
+    void setDesignSize(eng::Size s) override { design_ = s; }
+    void setClearColor(eng::Color4 c) { clear_ = c; }
+    void setFullRedraw(bool on) override;
+    void invalidate() override { frame_.invalidate(); }
+    void render(const eng::DrawList& list, int viewportWidth, int viewportHeight) override;
+    [[nodiscard]] const FrameStats& lastFrame() const override { return stats_; }
+    [[nodiscard]] bool needsPresent() const override { return !changed_.empty(); }
+    // Copies the changed rectangles into the window's surface.
+    void show(GameWindow& window) override;
+    [[nodiscard]] Picture readFrame() const override;
+
+    [[nodiscard]] const SoftCanvas& canvas() const { return canvas_; }
+    // The rectangles drawn since the last call (y from the bottom), for showing them.
+    [[nodiscard]] std::vector<PixelRect> takeChanged();
+
+private:
+    // Draws the list into the rectangle from scratch; workers call it at once for disjoint bands.
+    void drawPass(const PixelRect& rect);
+    void drawBands(const std::vector<PixelRect>& rects);
+    void work();
+
+    eng::Size design_{960, 640};
+    eng::Color4 clear_{0, 0, 0, 255};
+    bool fullRedraw_ = false;
+    SoftCanvas canvas_;
+    DamageTracker frame_;
+    FrameStats stats_;
+    std::vector<PixelRect> changed_;
+
+    // This frame, read by every pass: the list in pixels and each quad's texture.
+    const std::vector<eng::DrawCommand>* list_ = nullptr;
+    std::vector<eng::DrawCommand> pixelList_;
+    std::vector<const SoftTexture*> textures_;
+
+    // Workers: they take bands from jobs_ until none is left; the calling thread helps.
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<PixelRect> jobs_;
+    std::size_t nextJob_ = 0, jobsDone_ = 0;
+    std::uint64_t generation_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace plat

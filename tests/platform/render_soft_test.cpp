@@ -1,0 +1,83 @@
+// The CPU renderer: drawing only what changed must give a full redraw's frame byte for byte,
+// whether a frame is drawn on one thread or cut into bands drawn by several. No display needed:
+// its textures are kept in memory.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/files/Picture.h"
+#include "platform/video/GlTextures.h"
+#include "platform/video/SoftRenderer.h"
+#include "render_random_world.h"
+#include "render_support.h"
+
+using namespace render_test;
+
+namespace {
+
+// Textures kept in memory for the test's life.
+class SoftRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::setGlContextAlive(true);
+        plat::setTexturesInMemory(true);
+    }
+    void TearDown() override {
+        for (const std::uint32_t t : textures) plat::releaseTexture(t);
+        plat::setGlContextAlive(false);
+    }
+    std::uint32_t texture(const plat::Picture& straight) {
+        auto p = straight;
+        plat::premultiply(p);
+        const std::uint32_t t = plat::uploadTexture(p);
+        textures.push_back(t);
+        return t;
+    }
+    std::vector<std::uint32_t> textures;
+};
+
+TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
+    // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
+    std::vector<std::uint32_t> pictures = {
+        texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })),
+        texture(makePicture(20, 12, [](int x, int y) {
+            const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
+            return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
+        })),
+        texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })),
+    };
+    // At the design size and at one that scales by odd factors; on one thread and on three.
+    const struct {
+        int width, height;
+        unsigned workers;
+    } cases[] = {{960, 640, 0}, {960, 640, 3}, {701, 467, 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height << ", " << k.workers << " workers");
+        plat::SoftRenderer tracked(k.workers), reference(0);
+        reference.setFullRedraw(true);
+        std::mt19937 rng(15);
+        std::vector<Item> items;
+        for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
+        eng::DrawList list;
+        long partial = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            const int changes = frame % 10 == 9 ? 0 : 1 + static_cast<int>(rng() % 3);
+            for (int c = 0; c < changes; ++c) mutate(items, rng);
+            if (frame == 60) {
+                // New pixels in a texture.
+                plat::releaseTexture(pictures[2]);
+                std::erase(textures, pictures[2]);
+                pictures[2] = texture(makePicture(8, 8, [](int x, int) { return Rgba{250, 20, 20, std::uint8_t(255 - 30 * x)}; }));
+            }
+            drawWorld(list, items, pictures);
+            tracked.render(list, k.width, k.height);
+            if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
+            reference.render(list, k.width, k.height);
+            ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
+        }
+        EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
+    }
+}
+
+}  // namespace
