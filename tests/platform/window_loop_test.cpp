@@ -2,6 +2,8 @@
 // closing, and screenshots. The loop tests open a hidden window and skip without a display.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <array>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -56,6 +58,8 @@ TEST(WindowOptions, CommandLineTable) {
         {{"--screenshot"}, false, 0, 0, false, {}, "--screenshot needs a value"},
         {{"--screenshot", "s.png", "--screenshot-frame", "0"}, false, 0, 0, false, {}, "1 or more"},
         {{"--screenshot-frame", "ten"}, false, 0, 0, false, {}, "1 or more"},
+        {{"--drawing", "vulkan"}, false, 0, 0, false, {}, "auto, gl or cpu"},
+        {{"--drawing"}, false, 0, 0, false, {}, "--drawing needs a value"},
     };
     for (const Case& c : cases) {
         plat::WindowOptions o;
@@ -72,6 +76,15 @@ TEST(WindowOptions, CommandLineTable) {
         } else {
             EXPECT_NE(error.find(c.errorPart), std::string::npos) << what << ": " << error;
         }
+    }
+    for (const auto& [name, drawing] : {std::pair{"gl", plat::Drawing::Gl}, std::pair{"cpu", plat::Drawing::Cpu},
+                                        std::pair{"auto", plat::Drawing::Automatic}}) {
+        plat::WindowOptions o;
+        o.drawing = plat::Drawing::Gl == drawing ? plat::Drawing::Cpu : plat::Drawing::Gl;
+        std::vector<std::string> rest;
+        std::string error;
+        ASSERT_TRUE(plat::parseWindowOptions({"--drawing", name}, o, rest, error)) << error;
+        EXPECT_EQ(o.drawing, drawing) << name;
     }
     plat::WindowOptions o;
     std::vector<std::string> rest;
@@ -128,7 +141,8 @@ SDL_Event windowEvent(Uint8 what) {
     return e;
 }
 
-class Loop : public ::testing::Test {
+// Every case runs with OpenGL drawing and with the CPU's.
+class Loop : public ::testing::TestWithParam<plat::Drawing> {
 protected:
     void SetUp() override {
         writePng(dir.file("red.png"), makePicture(96, 64, [](int, int) { return Rgba{255, 0, 0, 255}; }));
@@ -140,6 +154,7 @@ protected:
         o.hidden = true;
         o.screenshotPath = screenshotPath;
         o.screenshotFrame = screenshotFrame;
+        o.drawing = GetParam();
         loop = std::make_unique<plat::DesktopLoop>(engine, o);
         std::string why;
         if (!loop->open(&why)) GTEST_SKIP() << "no window: " << why;
@@ -184,7 +199,7 @@ protected:
     std::ostringstream events;
 };
 
-TEST_F(Loop, MouseIsTouchZeroInDesignUnits) {
+TEST_P(Loop, MouseIsTouchZeroInDesignUnits) {
     EXPECT_EQ(engine.scenes.viewSize().width, 480);
     EXPECT_EQ(engine.scenes.viewSize().height, 320);
     loop->handleEvent(mouseMotion(10, 10));  // not pressed: nothing
@@ -207,7 +222,7 @@ TEST_F(Loop, MouseIsTouchZeroInDesignUnits) {
     EXPECT_EQ(take(), "began 0 0,0;cancelled 0 0,0;");
 }
 
-TEST_F(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {
+TEST_P(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {
     SDL_SetWindowSize(loop->window()->handle(), 960, 320);
     loop->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
     ASSERT_EQ(loop->window()->windowSize().width, 960);
@@ -217,7 +232,7 @@ TEST_F(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {
     EXPECT_EQ(take(), "began 0 480,480;ended 0 960,0;");
 }
 
-TEST_F(Loop, FingersAreTouchesFromOneUp) {
+TEST_P(Loop, FingersAreTouchesFromOneUp) {
     loop->handleEvent(finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f));
     loop->handleEvent(finger(SDL_FINGERDOWN, 78, 0.5f, 0.0f));
     loop->handleEvent(finger(SDL_FINGERMOTION, 78, 0.5f, 0.25f));
@@ -230,7 +245,7 @@ TEST_F(Loop, FingersAreTouchesFromOneUp) {
     EXPECT_EQ(take(), "cancelled 2 480,480;cancelled 1 960,0;");
 }
 
-TEST_F(Loop, BackKeysAndBackspace) {
+TEST_P(Loop, BackKeysAndBackspace) {
     const SDL_Keycode codes[] = {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE, SDLK_a, SDLK_RETURN};
     for (const SDL_Keycode c : codes) {
         loop->handleEvent(key(SDL_KEYDOWN, c));
@@ -251,7 +266,7 @@ SDL_Event scancode(Uint32 type, SDL_Scancode code, bool repeat = false) {
 // Where the window shows regions of its back buffer, the buffer takes a new size only at a swap:
 // after a resize, region copies of the new size would reach beyond it (an X error that ends the
 // process). The frames after each change of size and the screenshot must show the whole window.
-TEST_F(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
+TEST_P(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
     showSprite(720, 480);
     eng::Node* red = engine.scenes.runningScene()->childByName("red");
     ASSERT_TRUE(loop->frame());
@@ -303,7 +318,7 @@ TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 1; }, "BadWindow");
 }
 
-TEST_F(Loop, TheKeyboardMovesThePointerAndHoldsTheFinger) {
+TEST_P(Loop, TheKeyboardMovesThePointerAndHoldsTheFinger) {
     struct Step {
         std::vector<SDL_Event> events;
         int frames = 1;
@@ -376,7 +391,7 @@ TEST_F(Loop, TheKeyboardMovesThePointerAndHoldsTheFinger) {
 
 // A pad through SDL's virtual joystick: plugged in while the loop runs, its stick moves the
 // pointer, A holds the finger, B is the back key, and unplugging it lifts what it held.
-TEST_F(Loop, APadIsPluggedInMovesThePointerAndLetsGoWhenUnplugged) {
+TEST_P(Loop, APadIsPluggedInMovesThePointerAndLetsGoWhenUnplugged) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the hidden window has no focus
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -434,7 +449,7 @@ TEST_F(Loop, APadIsPluggedInMovesThePointerAndLetsGoWhenUnplugged) {
     EXPECT_EQ(take(), "pressed 6;released 6;began 0 " + x + "," + y + ";ended 0 " + x + "," + y + ";");
 }
 
-TEST_F(Loop, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
+TEST_P(Loop, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
     ASSERT_TRUE(loop->frame());
     const double t = engine.scenes.time();
     loop->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
@@ -458,7 +473,7 @@ TEST_F(Loop, MinimisingStopsTheFrameLoopAndRestoringRestartsIt) {
     EXPECT_TRUE(engine.scenes.loopRunning());
 }
 
-TEST_F(Loop, ClosingTheWindowEndsWithStatusZero) {
+TEST_P(Loop, ClosingTheWindowEndsWithStatusZero) {
     ASSERT_TRUE(loop->frame());
     loop->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_TRUE(engine.scenes.ended());
@@ -467,7 +482,7 @@ TEST_F(Loop, ClosingTheWindowEndsWithStatusZero) {
     EXPECT_EQ(loop->run(), 0);
 }
 
-TEST_F(Loop, FramesDrawTheSceneAndScreenshotsShowIt) {
+TEST_P(Loop, FramesDrawTheSceneAndScreenshotsShowIt) {
     showSprite(240, 160);  // a 96 × 64 red picture in the lower-left quarter
     ASSERT_TRUE(loop->frame());
     EXPECT_EQ(loop->lastFrame().drawCalls, 1);
@@ -484,11 +499,26 @@ TEST_F(Loop, FramesDrawTheSceneAndScreenshotsShowIt) {
     EXPECT_TRUE(pixelNear(*p, 120 + 28, 240, {0, 0, 0, 255}));
     EXPECT_TRUE(pixelNear(*p, 360, 80, {0, 0, 0, 255}));
     EXPECT_FALSE(loop->saveScreenshot(dir.file("no/folder/shot.png")));
+    if (GetParam() != plat::Drawing::Cpu) return;
+    // What the CPU drew is in the window's own surface, upright and in its channel order.
+    const SDL_Surface* surface = SDL_GetWindowSurface(loop->window()->handle());
+    ASSERT_TRUE(surface);
+    const auto shown = [&](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0;
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch);
+        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+        return Rgba{r, g, b, 255};
+    };
+    for (const auto& [x, y] : {std::pair{120, 240}, std::pair{140, 227}, std::pair{148, 240}, std::pair{360, 80}}) {
+        const std::uint8_t* want = p->pixel(x, y);
+        const Rgba got = shown(x, y);
+        EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{want[0], want[1], want[2]})) << x << "," << y;
+    }
 }
 
 // The drawn pointer: above the scene at the pointer, in its pressed look while held, hidden
 // after a touch-screen touch and back with the mouse.
-TEST_F(Loop, ThePointerIsDrawnAboveTheSceneInItsLook) {
+TEST_P(Loop, ThePointerIsDrawnAboveTheSceneInItsLook) {
     writePng(dir.file("up.png"), makePicture(20, 20, [](int, int) { return Rgba{0, 255, 0, 255}; }));
     writePng(dir.file("down.png"), makePicture(20, 20, [](int, int) { return Rgba{0, 0, 255, 255}; }));
     showSprite(240, 160);
@@ -513,7 +543,7 @@ TEST_F(Loop, ThePointerIsDrawnAboveTheSceneInItsLook) {
     EXPECT_TRUE(colourAt(125, 244, {0, 255, 0, 255}));
 }
 
-TEST_F(Loop, ScriptScreenshotsGoThroughTheHook) {
+TEST_P(Loop, ScriptScreenshotsGoThroughTheHook) {
     showSprite(480, 320);
     const std::string shot = dir.file("scripted.png");
     eng::ScriptRunner runner(engine, "frames 2\nscreenshot " + shot + "\n");
@@ -530,7 +560,7 @@ TEST_F(Loop, ScriptScreenshotsGoThroughTheHook) {
     EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
 }
 
-TEST_F(Loop, ScriptedRunsDrawEveryFrameAndKeepNoDecodedPictures) {
+TEST_P(Loop, ScriptedRunsDrawEveryFrameAndKeepNoDecodedPictures) {
     // A new picture every frame: each must be on the GPU when its frame is drawn, none left waiting.
     for (int i = 1; i <= 6; ++i)
         writePng(dir.file("p" + std::to_string(i) + ".png"), makePicture(32, 32, [](int, int) { return Rgba{0, 255, 0, 255}; }));
@@ -558,6 +588,11 @@ TEST_F(Loop, ScriptedRunsDrawEveryFrameAndKeepNoDecodedPictures) {
     EXPECT_EQ(quads, (std::vector<int>{2, 3, 4, 5, 6, 7, 7, 7}));
 }
 
+std::string drawingName(const ::testing::TestParamInfo<plat::Drawing>& info) {
+    return info.param == plat::Drawing::Gl ? "gl" : "cpu";
+}
+INSTANTIATE_TEST_SUITE_P(Drawings, Loop, ::testing::Values(plat::Drawing::Gl, plat::Drawing::Cpu), drawingName);
+
 class LoopScreenshotAtEnd : public Loop {
 protected:
     void SetUp() override {
@@ -566,7 +601,7 @@ protected:
     }
 };
 
-TEST_F(LoopScreenshotAtEnd, RunReturnsTheStatusAndLeavesTheLastFrame) {
+TEST_P(LoopScreenshotAtEnd, RunReturnsTheStatusAndLeavesTheLastFrame) {
     showSprite(480, 320);
     engine.scenes.setAfterTick([this] {
         if (engine.scenes.frameCount() == 3) engine.scenes.end(3);
@@ -587,7 +622,7 @@ protected:
     }
 };
 
-TEST_F(LoopScreenshotOfFrame, TakesTheNumberedFrame) {
+TEST_P(LoopScreenshotOfFrame, TakesTheNumberedFrame) {
     showSprite(480, 320);
     // The picture leaves the screen after the second frame; the shot must still show it.
     engine.scenes.setAfterTick([this] {
@@ -601,5 +636,8 @@ TEST_F(LoopScreenshotOfFrame, TakesTheNumberedFrame) {
     ASSERT_TRUE(p);
     EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, LoopScreenshotAtEnd, ::testing::Values(plat::Drawing::Gl, plat::Drawing::Cpu), drawingName);
+INSTANTIATE_TEST_SUITE_P(Drawings, LoopScreenshotOfFrame, ::testing::Values(plat::Drawing::Gl, plat::Drawing::Cpu), drawingName);
 
 }  // namespace
