@@ -264,8 +264,13 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* from = canvas.row(height - 1 - y) + std::size_t(x0) * 4;
             auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch)) + x0;
-            for (int x = x0; x < x1; ++x, from += 4)
-                *to++ = (Uint32(from[0]) << f.Rshift) | (Uint32(from[1]) << f.Gshift) | (Uint32(from[2]) << f.Bshift) | alpha;
+            if (f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0) {
+                // The usual X11 layout, with shifts the compiler knows.
+                for (int x = x0; x < x1; ++x, from += 4) *to++ = (Uint32(from[0]) << 16) | (Uint32(from[1]) << 8) | from[2] | alpha;
+            } else {
+                for (int x = x0; x < x1; ++x, from += 4)
+                    *to++ = (Uint32(from[0]) << f.Rshift) | (Uint32(from[1]) << f.Gshift) | (Uint32(from[2]) << f.Bshift) | alpha;
+            }
         }
         shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
     }
