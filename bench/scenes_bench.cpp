@@ -2,8 +2,9 @@
 //   creation: createScene (to the end of init) and onEnter with a cold texture cache, against
 //             decoding and uploading the same picture files with SDL2_image and GL alone;
 //   frames:   update, scene-tree visit and GL rendering per frame over a scripted run, against
-//             drawing the very same quads from plain arrays.
-// Usage: bench_scenes [--smoke] [--reps N] [--frames N] [--full-redraw] [--drawing auto|gl|cpu]   (needs a display; run under xvfb-run)
+//             drawing the very same quads from plain arrays. Drawn by OpenGL, as are the
+//             baselines, whatever the game would choose on this machine.
+// Usage: bench_scenes [--smoke] [--reps N] [--frames N] [--full-redraw]   (needs a display; run under xvfb-run)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
 
     GameRig rig;
     rig.fullRedraw = hasFlag(argc, argv, "--full-redraw");
-    rig.drawing = drawingFlag(argc, argv);
+    rig.drawing = plat::Drawing::Gl;
     std::string why;
     if (!rig.open(&why)) {
         say("bench_scenes: skipped, no window: %s\n", why.c_str());

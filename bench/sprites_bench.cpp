@@ -4,8 +4,10 @@
 //                them with one vertex upload and one draw call;
 //   testsprite2: SDL2's own sprite benchmark (package libsdl2-tests) at the same window size,
 //                sprite count and renderer (opengl), run as a child process.
-// Then the largest count the engine draws at 60 fps or more.
-// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--rounds N] [--frames N] [--testsprite PATH] [--full-redraw] [--drawing auto|gl|cpu]
+// Then the largest count the engine draws at 60 fps or more. All of that is drawn by OpenGL; then
+// the engine again with the CPU's drawing (which the game takes where OpenGL draws on the CPU
+// itself), next to the OpenGL figures of the same run.
+// Usage: bench_sprites [--smoke] [--counts 1000,10000,50000] [--rounds N] [--frames N] [--testsprite PATH] [--full-redraw]
 //                      [--testsprite-seconds S] [--raw-variants]
 #include <SDL.h>
 #include <signal.h>
@@ -244,87 +246,115 @@ int main(int argc, char** argv) {
     const std::string testsprite = flagValue(argc, argv, "--testsprite", kTestsprite);
     const int rounds = std::stoi(flagValue(argc, argv, "--rounds", smoke ? "1" : "3"));
 
-    GameRig rig;
-    rig.finish = false;  // like a game loop and like testsprite2: the swap waits for the frame
-    rig.fullRedraw = hasFlag(argc, argv, "--full-redraw");
-    rig.drawing = drawingFlag(argc, argv);
+    const bool fullRedraw = hasFlag(argc, argv, "--full-redraw");
+    const std::filesystem::path icon = std::filesystem::path(testsprite).parent_path() / "icon.bmp";
+    std::vector<double> glFps;  // the engine's, drawn by OpenGL, per count
     std::string why;
-    if (!rig.open(&why, false)) {
-        say("bench_sprites: skipped, no window: %s\n", why.c_str());
-        return 0;
+    {
+        GameRig rig;
+        rig.finish = false;  // like a game loop and like testsprite2: the swap waits for the frame
+        rig.fullRedraw = fullRedraw;
+        rig.drawing = plat::Drawing::Gl;  // as the baselines are
+        if (!rig.open(&why, false)) {
+            say("bench_sprites: skipped, no window: %s\n", why.c_str());
+            return 0;
+        }
+        RawQuadDrawer drawer;
+        if (!drawer.init(&why)) {
+            say("bench_sprites: %s\n", why.c_str());
+            return 1;
+        }
+        plat::Picture picture = spritePicture(icon);
+        const std::uint32_t handle = plat::uploadTexture(picture);
+        auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
+
+        // Rounds of engine, raw and testsprite2 one after the other, so that a change in the machine's
+        // load hits all three alike; figures are medians over the rounds, ratios medians of the rounds' ratios.
+        say("| sprites | engine fps | update ms | draw ms | raw fps | testsprite2 fps | engine / raw | engine / testsprite2 |\n");
+        say("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        for (int n : counts) {
+            std::vector<double> ef, eu, er, rf, tf, er_ratio, et_ratio;
+            for (int round = 0; round < rounds; ++round) {
+                const Result e = engineRun(rig, texture, n, frames);
+                const Result r = rawRun(rig, drawer, *texture, n, frames);
+                const double ts = testspriteRun(testsprite, n, tsSeconds);
+                ef.push_back(e.fps);
+                eu.push_back(e.update);
+                er.push_back(e.render);
+                rf.push_back(r.fps);
+                er_ratio.push_back(e.fps / r.fps);
+                if (ts > 0) {
+                    tf.push_back(ts);
+                    et_ratio.push_back(e.fps / ts);
+                }
+            }
+            char ts[32] = "n/a", ratio[32] = "n/a";
+            if (!tf.empty()) {
+                std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
+                std::snprintf(ratio, sizeof ratio, "%.2f", summarize(et_ratio).median);
+            }
+            say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, summarize(ef).median, summarize(eu).median,
+                summarize(er).median, summarize(rf).median, ts, summarize(er_ratio).median, ratio);
+            glFps.push_back(summarize(ef).median);
+        }
+
+        if (hasFlag(argc, argv, "--raw-variants")) {
+            // Which of the renderer's extras cost: the alpha-test shader, clearing depth and stencil.
+            say("\n| sprites | raw fps | + alpha test | + depth/stencil clear | + both |\n|---:|---:|---:|---:|---:|\n");
+            for (int n : counts) {
+                double fps[4];
+                for (int v = 0; v < 4; ++v) {
+                    RawQuadDrawer d;
+                    RawQuadDrawer::Variant variant;
+                    variant.alphaTest = (v & 1) != 0;
+                    variant.clearDepthStencil = (v & 2) != 0;
+                    if (!d.init(&why, variant)) return 1;
+                    fps[v] = rawRun(rig, d, *texture, n, frames).fps;
+                }
+                say("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, fps[0], fps[1], fps[2], fps[3]);
+            }
+            return 0;
+        }
+
+        if (!smoke) {
+            // Largest count at 60 fps: double until it fails, then halve the gap a few times.
+            int good = 0, bad = 0;
+            for (int n = 1000; n <= 400000; n *= 2) {
+                if (medianFps(rig, texture, n) >= 60) good = n;
+                else {
+                    bad = n;
+                    break;
+                }
+            }
+            for (int step = 0; step < 6 && bad > good + 500; ++step) {
+                const int mid = (good + bad) / 2;
+                if (medianFps(rig, texture, mid) >= 60) good = mid;
+                else bad = mid;
+            }
+            say("\nlargest sprite count at 60 fps or more: engine %d (%d fails)\n", good, bad);
+        }
+        rig.engine.scenes.shutdown();
+        texture.reset();
     }
-    RawQuadDrawer drawer;
-    if (!drawer.init(&why)) {
-        say("bench_sprites: %s\n", why.c_str());
+
+    // The engine again, drawn on the CPU, in a window of its own.
+    GameRig rig;
+    rig.finish = false;
+    rig.fullRedraw = fullRedraw;
+    rig.drawing = plat::Drawing::Cpu;
+    if (!rig.open(&why, false)) {
+        say("bench_sprites: no window for the CPU's drawing: %s\n", why.c_str());
         return 1;
     }
-    plat::Picture picture = spritePicture(std::filesystem::path(testsprite).parent_path() / "icon.bmp");
+    plat::Picture picture = spritePicture(icon);
     const std::uint32_t handle = plat::uploadTexture(picture);
     auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
-
-    // Rounds of engine, raw and testsprite2 one after the other, so that a change in the machine's
-    // load hits all three alike; figures are medians over the rounds, ratios medians of the rounds' ratios.
-    say("| sprites | engine fps | update ms | draw ms | raw fps | testsprite2 fps | engine / raw | engine / testsprite2 |\n");
-    say("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (int n : counts) {
-        std::vector<double> ef, eu, er, rf, tf, er_ratio, et_ratio;
-        for (int round = 0; round < rounds; ++round) {
-            const Result e = engineRun(rig, texture, n, frames);
-            const Result r = rawRun(rig, drawer, *texture, n, frames);
-            const double ts = testspriteRun(testsprite, n, tsSeconds);
-            ef.push_back(e.fps);
-            eu.push_back(e.update);
-            er.push_back(e.render);
-            rf.push_back(r.fps);
-            er_ratio.push_back(e.fps / r.fps);
-            if (ts > 0) {
-                tf.push_back(ts);
-                et_ratio.push_back(e.fps / ts);
-            }
-        }
-        char ts[32] = "n/a", ratio[32] = "n/a";
-        if (!tf.empty()) {
-            std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
-            std::snprintf(ratio, sizeof ratio, "%.2f", summarize(et_ratio).median);
-        }
-        say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, summarize(ef).median, summarize(eu).median,
-            summarize(er).median, summarize(rf).median, ts, summarize(er_ratio).median, ratio);
-    }
-
-    if (hasFlag(argc, argv, "--raw-variants")) {
-        // Which of the renderer's extras cost: the alpha-test shader, clearing depth and stencil.
-        say("\n| sprites | raw fps | + alpha test | + depth/stencil clear | + both |\n|---:|---:|---:|---:|---:|\n");
-        for (int n : counts) {
-            double fps[4];
-            for (int v = 0; v < 4; ++v) {
-                RawQuadDrawer d;
-                RawQuadDrawer::Variant variant;
-                variant.alphaTest = (v & 1) != 0;
-                variant.clearDepthStencil = (v & 2) != 0;
-                if (!d.init(&why, variant)) return 1;
-                fps[v] = rawRun(rig, d, *texture, n, frames).fps;
-            }
-            say("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, fps[0], fps[1], fps[2], fps[3]);
-        }
-        return 0;
-    }
-
-    if (!smoke) {
-        // Largest count at 60 fps: double until it fails, then halve the gap a few times.
-        int good = 0, bad = 0;
-        for (int n = 1000; n <= 400000; n *= 2) {
-            if (medianFps(rig, texture, n) >= 60) good = n;
-            else {
-                bad = n;
-                break;
-            }
-        }
-        for (int step = 0; step < 6 && bad > good + 500; ++step) {
-            const int mid = (good + bad) / 2;
-            if (medianFps(rig, texture, mid) >= 60) good = mid;
-            else bad = mid;
-        }
-        say("\nlargest sprite count at 60 fps or more: engine %d (%d fails)\n", good, bad);
+    say("\n| sprites | engine fps, drawn on the CPU | drawn by OpenGL (above) | CPU / OpenGL |\n|---:|---:|---:|---:|\n");
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        std::vector<double> fps;
+        for (int round = 0; round < rounds; ++round) fps.push_back(engineRun(rig, texture, counts[c], frames).fps);
+        const double f = summarize(fps).median;
+        say("| %d | %.1f | %.1f | %.2f |\n", counts[c], f, glFps[c], f / glFps[c]);
     }
     rig.engine.scenes.shutdown();
     texture.reset();

@@ -2,7 +2,7 @@
 // game starts, then every scene is entered through the game's own 0.5 s fade, created inside the
 // frame that asks for it (as a button press does), and played for a while with a finger dragging.
 // Every frame is timed whole: events, tick (with scene creation), draw, render, swap.
-// Usage: bench_tour [--smoke] [--seconds S] [--no-audio] [--no-animations]   (needs a display; run under xvfb-run)
+// Usage: bench_tour [--smoke] [--seconds S] [--no-audio] [--no-animations] [--drawing auto|gl|cpu]   (needs a display; run under xvfb-run)
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     const bool animate = !hasFlag(argc, argv, "--no-animations");
 
     GameRig rig;
+    rig.drawing = drawingFlag(argc, argv);
     std::string why;
     if (!rig.open(&why, audio)) {
         say("bench_tour: skipped, no window: %s\n", why.c_str());
