@@ -10,8 +10,6 @@ namespace {
 
 // Rectangles whose union is at most this many pixels larger than the two are merged.
 constexpr long kMergeSlack = 1024;
-// Beyond this share of the viewport a frame is redrawn whole.
-constexpr double kFullShare = 0.5;
 // Lists that differ in length are aligned (longest common subsequence) up to this many cells.
 constexpr std::size_t kMaxAlignCells = 65536;
 
@@ -202,22 +200,21 @@ bool DamageTracker::addDamage(const PixelRect& r) {
             }
         }
     }
-    damage_.push_back(next);
-    while (damage_.size() > kMaxRects) {
-        // Merge the pair that grows the least.
-        std::size_t bi = 0, bj = 1;
-        long best = -1;
-        for (std::size_t i = 0; i < damage_.size(); ++i)
-            for (std::size_t j = i + 1; j < damage_.size(); ++j) {
-                const long growth = unite(damage_[i], damage_[j]).area() - damage_[i].area() - damage_[j].area();
-                if (best < 0 || growth < best) best = growth, bi = i, bj = j;
-            }
-        damage_[bi] = unite(damage_[bi], damage_[bj]);
-        damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    if (damage_.size() < maxRects_) {
+        damage_.push_back(next);
+    } else {
+        // No room: it joins the rectangle it makes grow the least.
+        std::size_t best = 0;
+        long least = -1;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            const long growth = unite(damage_[i], next).area() - damage_[i].area();
+            if (least < 0 || growth < least) least = growth, best = i;
+        }
+        damage_[best] = unite(damage_[best], next);
     }
     long total = 0;
     for (const PixelRect& d : damage_) total += d.area();
-    return static_cast<double>(total) <= kFullShare * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
+    return static_cast<double>(total) <= fullShare_ * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
 }
 
 // Collects into damage_ the rectangles where the list differs from the one drawn last; false when

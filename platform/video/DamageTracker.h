@@ -48,8 +48,11 @@ enum class QuadRole : std::uint8_t { Free, Masking, Clipped, Skipped };
 // Main (rendering) thread only; it reads the texture facts of GlTextures.
 class DamageTracker {
 public:
-    // At most this many rectangles are redrawn; more are merged.
-    static constexpr std::size_t kMaxRects = 12;
+    // At most `maxRects` rectangles are redrawn; more are merged. Beyond `fullShare` of the
+    // viewport a frame is drawn whole. Each rectangle costs a GL renderer a pass over the list;
+    // a CPU renderer, little more than its pixels.
+    explicit DamageTracker(std::size_t maxRects = 12, double fullShare = 0.5) : maxRects_(maxRects), fullShare_(fullShare) {}
+    [[nodiscard]] std::size_t maxRects() const { return maxRects_; }
 
     // Starts a frame of the list on a viewport of that many pixels showing the design area.
     // With `kept` (the previous frame's pixels are still there) it finds the damage; false
@@ -89,6 +92,8 @@ private:
     [[nodiscard]] bool findDamage(const std::vector<eng::DrawCommand>& now);
     [[nodiscard]] bool addDamage(const PixelRect& r);
 
+    std::size_t maxRects_;
+    double fullShare_;
     eng::Size design_{960, 640};
     eng::Color4 clear_{0, 0, 0, 255};
     int viewWidth_ = 0, viewHeight_ = 0;

@@ -15,6 +15,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/video/GlTextures.h"
 #include "platform/video/SoftCanvas.h"
 
@@ -265,8 +269,30 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
             const std::uint8_t* from = canvas.row(height - 1 - y) + std::size_t(x0) * 4;
             auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch)) + x0;
             if (f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0) {
-                // The usual X11 layout, with shifts the compiler knows.
-                for (int x = x0; x < x1; ++x, from += 4) *to++ = (Uint32(from[0]) << 16) | (Uint32(from[1]) << 8) | from[2] | alpha;
+                // The usual X11 layout: red and blue trade places in each 32-bit word.
+                int x = x0;
+#ifdef __SSE2__
+                if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                    const __m128i byte = _mm_set1_epi32(0xff), green = _mm_set1_epi32(0xff00);
+                    const __m128i opaque = _mm_set1_epi32(static_cast<int>(alpha));
+                    for (; x + 4 <= x1; x += 4, from += 16, to += 4) {
+                        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                        const __m128i r = _mm_slli_epi32(_mm_and_si128(v, byte), 16);
+                        const __m128i b = _mm_and_si128(_mm_srli_epi32(v, 16), byte);
+                        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), r), _mm_or_si128(b, opaque));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), out);
+                    }
+                }
+#endif
+                for (; x < x1; ++x, from += 4) {
+                    Uint32 v;
+                    std::memcpy(&v, from, 4);
+                    if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+                        v = (v & 0x0000ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+                    else
+                        v = (Uint32(from[0]) << 16) | (Uint32(from[1]) << 8) | from[2];
+                    *to++ = v | alpha;
+                }
             } else {
                 for (int x = x0; x < x1; ++x, from += 4)
                     *to++ = (Uint32(from[0]) << f.Rshift) | (Uint32(from[1]) << f.Gshift) | (Uint32(from[2]) << f.Bshift) | alpha;

@@ -248,7 +248,7 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     unpresented_ = true;
     if (full) changed_.assign(1, PixelRect{0, 0, viewportWidth, viewportHeight});
     else changed_.insert(changed_.end(), frame_.damage().begin(), frame_.damage().end());
-    if (changed_.size() > 4 * DamageTracker::kMaxRects) {
+    if (changed_.size() > 4 * frame_.maxRects()) {
         // Frames that were not shown for a while: one rectangle holds them all.
         PixelRect all = changed_.front();
         for (const PixelRect& r : changed_) all = unite(all, r);

@@ -100,7 +100,7 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     stats_.drawCalls = stats_.quadsDrawn;
     if (full) changed_.assign(1, rects.front());
     else changed_.insert(changed_.end(), rects.begin(), rects.end());
-    if (changed_.size() > 4 * DamageTracker::kMaxRects) {
+    if (changed_.size() > 4 * frame_.maxRects()) {
         // Frames that were not shown for a while: one rectangle holds them all.
         PixelRect all = changed_.front();
         for (const PixelRect& r : changed_) all = unite(all, r);

@@ -48,6 +48,11 @@ public:
     [[nodiscard]] std::vector<PixelRect> takeChanged();
 
 private:
+    // Rectangles cost the CPU only their pixels: many keep scattered changes (rain) small, and
+    // only a change of nearly everything is drawn whole.
+    static constexpr std::size_t kMaxRects = 48;
+    static constexpr double kFullShare = 0.5;
+
     // Draws the list into the rectangle from scratch; workers call it at once for disjoint bands.
     void drawPass(const PixelRect& rect);
     void drawBands(const std::vector<PixelRect>& rects);
@@ -57,7 +62,7 @@ private:
     eng::Color4 clear_{0, 0, 0, 255};
     bool fullRedraw_ = false;
     SoftCanvas canvas_;
-    DamageTracker frame_;
+    DamageTracker frame_{kMaxRects, kFullShare};
     FrameStats stats_;
     std::vector<PixelRect> changed_;
 
