@@ -9,11 +9,12 @@ namespace plat {
 
 namespace {
 
-// A frame redrawing more pixels than this is drawn by the workers too; below it the hand-off
-// costs more than it saves.
-constexpr long kBandedPixels = 96 * 1024;
-// Bands are about this many pixels, so that the threads finish together.
-constexpr long kBandPixels = 16 * 1024;
+// A frame redrawing more pixels than this (about half a small window) is drawn by the workers
+// too. Below it one thread draws it in a few milliseconds, and waking the others would cost more
+// processor time than it saves: an idle scene's animations stay on the main thread.
+constexpr long kBandedPixels = 256 * 1024;
+// Bands are about this many pixels: enough of them that the threads finish together.
+constexpr long kBandPixels = 32 * 1024;
 
 SoftBlend softBlend(QuadBlend b) {
     switch (b) {
