@@ -40,11 +40,6 @@ SOFT_INLINE __m128i bilinear(const u8* p, int right, int down, __m128i wx, __m12
     return lerpPairs(h, wy);
 }
 
-template <int K>
-SOFT_INLINE __m128i lane(__m128i v) {
-    return _mm_shuffle_epi32(v, _MM_SHUFFLE(K, K, K, K));
-}
-
 // Draws the first multiple of four pixels of [x0, x1) and returns where it stopped (x0 when the
 // span does not suit: colours that vary, very large textures, positions beyond 31 bits).
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
