@@ -1,5 +1,6 @@
 /* Preloaded into the game by bench_startup: after the first frame is shown (the first buffer swap,
-   or the first copy of back-buffer regions to the screen) it writes the monotonic clock,
+   the first copy of back-buffer regions to the screen, or the first update of the window's surface
+   when the CPU draws) it writes the monotonic clock,
    "SECONDS.NANOSECONDS\n", to the file descriptor named by HORSECARE_FIRST_FRAME_FD. Everything
    else passes straight through to SDL and GLX. */
 #define _GNU_SOURCE
@@ -33,6 +34,15 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     if (real) real(window);
     report();
+}
+
+typedef int (*UpdateRectsFn)(SDL_Window*, const void*, int);
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const void* rects, int count) {
+    static UpdateRectsFn real = NULL;
+    if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    const int result = real ? real(window, rects, count) : -1;
+    report();
+    return result;
 }
 
 static CopyFn realCopy = NULL;

@@ -2,8 +2,9 @@
 // first frame on the screen (the main menu), the median of several runs. The first swap is
 // reported by a small library preloaded into the game (first_frame_probe.c); the clock starts
 // just before the process is spawned. Also the peak RSS of each run, from wait4().
-// With --floor PATH, the same for bench_startup_floor showing the main menu's pictures, in turns.
-// Usage: bench_startup --game PATH --probe PATH [--floor PATH] [--runs N] [--smoke]   (run under xvfb-run)
+// With --floor PATH, the same for bench_startup_floor showing the main menu's pictures, in turns;
+// with --gl, the game drawn by OpenGL too (--drawing gl), in turns.
+// Usage: bench_startup --game PATH --probe PATH [--floor PATH] [--gl] [--runs N] [--smoke]   (run under xvfb-run)
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     if (!floor.empty()) pictures = mainMenuPictures();
 
     // Game and floor take turns, so that a change in the machine's load hits both alike.
-    Series game_, floor_;
+    const bool gl = hasFlag(argc, argv, "--gl");
+    Series game_, floor_, gl_;
     for (int i = 0; i < runs; ++i) {
         const Run g = startOnce(game, probe, {"--data-dir", dataDir.string(), "--seed", "1"});
         if (g.seconds >= 0) {
@@ -147,6 +149,14 @@ int main(int argc, char** argv) {
             game_.mb.push_back(static_cast<double>(g.peakKb) / 1024.0);
         }
         say("run %d: game first frame after %.1f ms", i + 1, g.seconds * 1e3);
+        if (gl) {
+            const Run o = startOnce(game, probe, {"--data-dir", dataDir.string(), "--seed", "1", "--drawing", "gl"});
+            if (o.seconds >= 0) {
+                gl_.ms.push_back(o.seconds * 1e3);
+                gl_.mb.push_back(static_cast<double>(o.peakKb) / 1024.0);
+            }
+            say(", drawn by OpenGL %.1f ms", o.seconds * 1e3);
+        }
         if (!floor.empty()) {
             const Run f = startOnce(floor, probe, pictures);
             if (f.seconds >= 0) {
@@ -161,6 +171,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dataDir, ec);
     say("\n");
     report("game: process start to the main menu's first frame", game_);
+    if (gl) report("game drawn by OpenGL (--drawing gl)", gl_);
     if (!floor.empty()) {
         report("floor: window, GL context, the same pictures decoded, uploaded and shown", floor_);
         if (!game_.ms.empty() && !floor_.ms.empty())
