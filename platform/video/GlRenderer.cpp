@@ -17,12 +17,6 @@ static_assert(sizeof(eng::Vertex) == 20, "vertices are uploaded as they are laid
 
 // 16-bit indices address at most 65536 vertices per draw call.
 constexpr std::size_t kMaxQuads = 16384;
-// A backdrop is kept once the leading commands have stayed the same for this many drawn frames,
-// and only when at least this many of its pictures lie under what is redrawn.
-constexpr int kSteadyFrames = 8;
-constexpr std::size_t kMinBackdrop = 2;
-// More textures than this arriving while a backdrop is kept or awaited: a scene is loading.
-constexpr int kLoadingTextures = 8;
 
 const char* kVertexShader = R"(#version 120
 attribute vec2 a_pos;
@@ -222,7 +216,7 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     if (!full && frame_.damage().empty()) return;  // nothing changed
 
     glViewport(0, 0, viewportWidth, viewportHeight);
-    if (kept && targetSupported_) updateBackdrop(commands, frame_.firstChange());
+    if (kept && targetSupported_) updateBackdrop(commands);
     frame_.classify(commands);
     drawTarget_ = offscreen ? framebuffer_ : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
@@ -313,10 +307,9 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     bool covered = start < list.size();
     if (!covered) start = 0;
     // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
-    const std::size_t kept = backdropList_.size();
-    const bool backdrop = kept > 0 && kept <= list.size() && (!covered || start < kept);
+    const bool backdrop = backdrop_.startsPass(list, start, covered);
     if (backdrop) {
-        start = kept;
+        start = backdrop_.commands().size();
         covered = true;
     }
     // The stencil matters only to clips; depth is never used.
@@ -352,45 +345,10 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
 
 // Keeps the backdrop while the commands it holds stay as they were; otherwise, once the leading
 // commands have stayed the same for a few drawn frames, draws them alone into a new one.
-void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange) {
-    // Many new textures at once are a scene on its way in: the backdrop's memory goes first.
-    const bool loading = liveTextureCount() > steadyTextures_ + kLoadingTextures;
-    if (!backdropList_.empty() && (loading || !backdropHolds(list))) dropBackdrop();
-    if (!backdropList_.empty()) return;
-    if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
-    steadyCount_ = std::min(steadyCount_, firstChange);
-    if (++steadyFrames_ < kSteadyFrames) return;
-    std::size_t count = steadyCount_;
-    steadyCount_ = SIZE_MAX;
-    steadyFrames_ = 0;
-    if (loading) return;
-    // Clip markers stay out of it: the backdrop has no stencil of its own.
-    for (std::size_t i = 0; i < count && i < list.size(); ++i)
-        if (list[i].kind != eng::DrawCommand::Kind::Quad) count = i;
-    if (count > list.size()) return;
-    // Worth its memory only where it stands for more than one picture under what is redrawn (a
-    // copy costs what one opaque picture costs).
-    std::size_t under = 0;
-    for (std::size_t i = 0; i < count && under < kMinBackdrop; ++i) {
-        if (frame_.boxes()[i].empty() || transparent(list[i])) continue;
-        const std::vector<PixelRect>& damage = frame_.damage();
-        under += damage.empty() || std::any_of(damage.begin(), damage.end(), [&](const PixelRect& d) { return intersects(d, frame_.boxes()[i]); });
-    }
-    if (under < kMinBackdrop) return;
-    makeBackdrop(list, count);
-}
-
-bool GlRenderer::backdropHolds(const std::vector<eng::DrawCommand>& list) {
-    if (backdropList_.size() > list.size() || !frame_.drawnWithNow().sameView(backdropDrawn_)) return false;
-    const bool texturesChanged = textureSerial() != backdropDrawn_.textures;
-    for (std::size_t i = 0; i < backdropList_.size(); ++i) {
-        if (!sameCommand(list[i], backdropList_[i])) return false;
-        if (texturesChanged && list[i].texture != 0) {
-            const TextureFacts* f = frame_.factsOf(list[i].texture);
-            if (!f || f->serial > backdropDrawn_.textures) return false;
-        }
-    }
-    return true;
+void GlRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list) {
+    const BackdropPlan::Step step = backdrop_.update(list, frame_);
+    if (step.drop) dropBackdrop();
+    if (step.make > 0) makeBackdrop(list, step.make);
 }
 
 void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t count) {
@@ -422,14 +380,11 @@ void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::si
     drawPass(leading, nullptr);
     finishDrawing();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    backdropList_ = std::move(leading);  // from now on the backdrop is in use
-    backdropDrawn_ = frame_.drawnWithNow();
+    backdrop_.made(list, count, frame_.drawnWithNow());  // from now on the backdrop is in use
 }
 
 void GlRenderer::dropBackdrop() {
-    steadyCount_ = SIZE_MAX;
-    steadyFrames_ = 0;
-    backdropList_.clear();
+    backdrop_.dropped();
     if (!backdropFramebuffer_) return;
     const GLuint fb = backdropFramebuffer_, tex = backdropTexture_;
     glDeleteFramebuffers(1, &fb);

@@ -9,6 +9,7 @@
 #include "engine/core/Size.h"
 #include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
+#include "platform/video/BackdropPlan.h"
 #include "platform/video/DamageTracker.h"
 #include "platform/video/FrameRenderer.h"
 #include "platform/video/GlTextures.h"
@@ -101,8 +102,7 @@ private:
     void prepareDrawing();
     void finishDrawing();
     void drawPass(const std::vector<eng::DrawCommand>& list, const PixelRect* rect);
-    void updateBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t firstChange);
-    [[nodiscard]] bool backdropHolds(const std::vector<eng::DrawCommand>& list);
+    void updateBackdrop(const std::vector<eng::DrawCommand>& list);
     void makeBackdrop(const std::vector<eng::DrawCommand>& list, std::size_t count);
     void dropBackdrop();
     void copyBackdrop(const PixelRect* rect);
@@ -132,15 +132,10 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     std::uint32_t drawTarget_ = 0;  // the framebuffer this frame is drawn into
 
-    // The backdrop: backdropList_, the first commands of the list, drawn alone (over the clear
-    // colour), kept in a framebuffer of its own while they stay the same. A redrawn rectangle
-    // copies it in their place, so the pictures under an animation are not blended again.
+    // The backdrop: the first commands of the list (backdrop_.commands()) drawn alone, over the
+    // clear colour, kept in a framebuffer of its own while they stay the same.
     std::uint32_t backdropFramebuffer_ = 0, backdropTexture_ = 0;
-    std::vector<eng::DrawCommand> backdropList_;  // empty: no backdrop
-    DrawnWith backdropDrawn_;
-    std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
-    int steadyFrames_ = 0;
-    int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
+    BackdropPlan backdrop_;
 
     // Where this frame differs from the kept one, and how each command is drawn.
     DamageTracker frame_;

@@ -70,7 +70,6 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     for (const eng::DrawCommand& c : commands) stats_.quads += c.kind == eng::DrawCommand::Kind::Quad;
     const bool full = !frame_.begin(commands, viewportWidth, viewportHeight, design_, clear_, !fullRedraw_);
     if (!full && frame_.damage().empty()) return;  // nothing changed
-    frame_.classify(commands);
 
     // Corners in pixels and textures looked up once, for every pass to read.
     const float sx = static_cast<float>(viewportWidth) / design_.width, sy = static_cast<float>(viewportHeight) / design_.height;
@@ -80,19 +79,13 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
         for (eng::Vertex& v : pixelList_[i].v) v.x *= sx, v.y *= sy;
         if (commands[i].texture) textures_[i] = textureInMemory(commands[i].texture);
     }
-    list_ = &commands;
-
+    if (!fullRedraw_) updateBackdrop(commands);
+    frame_.classify(commands);
     const std::vector<PixelRect> rects = full ? std::vector<PixelRect>{{0, 0, viewportWidth, viewportHeight}} : frame_.damage();
-    long pixels = 0;
-    for (const PixelRect& r : rects) pixels += r.area();
-    if (pixels > kBandedPixels && !workers_.empty()) {
-        drawBands(rects);
-    } else {
-        for (const PixelRect& r : rects) drawPass(r);
-    }
-    list_ = nullptr;
+    const long pixels = draw(commands, canvas_, rects);
 
     stats_.full = full;
+    stats_.backdrop = !backdrop_.commands().empty();
     stats_.rects = static_cast<int>(rects.size());
     stats_.pixels = pixels;
     for (std::size_t i = 0; i < commands.size(); ++i)
@@ -109,26 +102,62 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     }
 }
 
+// Draws the list (classified) into the rectangles of the canvas; returns their pixels.
+long SoftRenderer::draw(const std::vector<eng::DrawCommand>& list, SoftCanvas& target, const std::vector<PixelRect>& rects) {
+    list_ = &list;
+    target_ = &target;
+    long pixels = 0;
+    for (const PixelRect& r : rects) pixels += r.area();
+    if (pixels > kBandedPixels && !workers_.empty()) {
+        drawBands(rects);
+    } else {
+        for (const PixelRect& r : rects) drawPass(r);
+    }
+    list_ = nullptr;
+    target_ = nullptr;
+    return pixels;
+}
+
+// Keeps the backdrop while the commands it holds stay as they were; otherwise, once the leading
+// commands have stayed the same for a few drawn frames, draws them alone into a new one.
+void SoftRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list) {
+    const BackdropPlan::Step step = backdrop_.update(list, frame_);
+    if (step.drop) backdropCanvas_ = SoftCanvas();
+    if (step.make == 0) return;
+    // Drawn as they stand alone: what later commands cover now may show later.
+    const std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(step.make));
+    frame_.classify(leading);
+    backdropCanvas_.resize(canvas_.width(), canvas_.height());
+    (void)draw(leading, backdropCanvas_, {PixelRect{0, 0, canvas_.width(), canvas_.height()}});
+    backdrop_.made(list, step.make, frame_.drawnWithNow());
+}
+
 // Clears the rectangle (unless an opaque quad covers it) and draws the list into it. Clip markers
 // work as in GlRenderer: the stencil counts the clips covering a pixel, clip k marks where k - 1
 // outer clips overlap, draws where it is k, and takes its mark out again when it ends.
 void SoftRenderer::drawPass(const PixelRect& rect) {
     using Kind = eng::DrawCommand::Kind;
     const std::vector<eng::DrawCommand>& list = *list_;
+    SoftCanvas& canvas = *target_;
     std::size_t start = frame_.coveredFrom(list, rect);
-    if (start == list.size()) {
-        start = 0;
-        canvas_.fill(rect, clear_);
+    bool covered = start < list.size();
+    if (!covered) start = 0;
+    // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
+    if (target_ == &canvas_ && backdrop_.startsPass(list, start, covered)) {
+        canvas.copyFrom(backdropCanvas_, rect);
+        start = backdrop_.commands().size();
+        covered = true;
     }
+    if (!covered) canvas.fill(rect, clear_);
     if (std::any_of(list.begin() + static_cast<std::ptrdiff_t>(start), list.end(),
                     [](const eng::DrawCommand& c) { return c.kind == Kind::StencilBegin; }))
-        canvas_.clearStencil(rect);
+        canvas.clearStencil(rect);
     std::vector<Clip> clips;
     int ignored = 0;
     const auto draw = [&](std::size_t i, const SoftStencil& stencil) {
         const eng::DrawCommand& c = pixelList_[i];
         if (c.texture && !textures_[i]) return;  // a texture that is gone shows nothing
-        canvas_.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect);
+        canvas.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect);
     };
     for (std::size_t i = start; i < list.size(); ++i) {
         switch (list[i].kind) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video/BackdropPlan.h"
 #include "platform/video/DamageTracker.h"
 #include "platform/video/FrameRenderer.h"
 #include "platform/video/SoftCanvas.h"
@@ -15,8 +16,8 @@ namespace plat {
 // Draws eng::DrawLists on the CPU into a canvas of its own, the window's picture, for machines
 // whose GL is itself a software rasteriser: there a small change costs only its pixels, not a
 // pass through the GL pipeline and its threads. Textures come from GlTextures' memory store
-// (setTexturesInMemory(true)); clips, blend modes and damage tracking are those of GlRenderer,
-// and a damage-tracked frame equals a full redraw byte for byte.
+// (setTexturesInMemory(true)); clips, blend modes, damage tracking and the backdrop under
+// animations are those of GlRenderer, and a damage-tracked frame equals a full redraw byte for byte.
 //
 // Small changes are drawn on the calling thread alone; a frame that redraws many pixels is cut
 // into bands drawn by worker threads at once (the canvas allows disjoint rectangles in
@@ -53,6 +54,8 @@ private:
     static constexpr std::size_t kMaxRects = 48;
     static constexpr double kFullShare = 0.5;
 
+    long draw(const std::vector<eng::DrawCommand>& list, SoftCanvas& target, const std::vector<PixelRect>& rects);
+    void updateBackdrop(const std::vector<eng::DrawCommand>& list);
     // Draws the list into the rectangle from scratch; workers call it at once for disjoint bands.
     void drawPass(const PixelRect& rect);
     void drawBands(const std::vector<PixelRect>& rects);
@@ -62,12 +65,16 @@ private:
     eng::Color4 clear_{0, 0, 0, 255};
     bool fullRedraw_ = false;
     SoftCanvas canvas_;
+    // The leading commands drawn alone while they stay the same (see BackdropPlan).
+    SoftCanvas backdropCanvas_;
+    BackdropPlan backdrop_;
     DamageTracker frame_{kMaxRects, kFullShare};
     FrameStats stats_;
     std::vector<PixelRect> changed_;
 
     // This frame, read by every pass: the list in pixels and each quad's texture.
     const std::vector<eng::DrawCommand>* list_ = nullptr;
+    SoftCanvas* target_ = nullptr;
     std::vector<eng::DrawCommand> pixelList_;
     std::vector<const SoftTexture*> textures_;
 

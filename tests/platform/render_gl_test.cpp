@@ -433,20 +433,11 @@ TEST_F(Damage, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
         ASSERT_TRUE(reference.init(&why)) << why;
         reference.setFullRedraw(true);
         reference.setTarget(target);
-        std::vector<Item> items = {{0, 0, 960, 640, 0, 0, kBlue, BlendMode::Alpha, -1},
-                                   {200, 150, 300, 200, 0, 2, {255, 255, 255, 200}, BlendMode::Alpha, -1},
-                                   {600, 300, 80, 60, 0, -1, kGreen, BlendMode::Alpha, -1},
-                                   {100, 160, 40, 40, 0.3f, 1, {255, 255, 255, 255}, BlendMode::Alpha, -1},
-                                   {590, 290, 100, 80, 0, -1, kRed, BlendMode::Alpha, -1}};
+        std::vector<Item> items = backdropWorld();
         eng::DrawList list;
         int withBackdrop = 0;
         for (int frame = 0; frame < 40; ++frame) {
-            items[3].x += 7;  // the animation, over two of the three pictures that stay
-            if (frame == 20) items[4].x += 150;  // the opaque quad over the green one goes away
-            // A frame that changes over most of the window is drawn whole, on a copy of the backdrop.
-            if (frame == 25) items.push_back({0, 0, 900, 600, 0, -1, {40, 40, 40, 120}, BlendMode::Alpha, -1});
-            if (frame == 26) items.pop_back();
-            if (frame == 30) items[1].colour.a = 90;  // a picture of the backdrop changes
+            backdropStep(items, frame);
             draw(list, items);
             renderer->render(list, width, height);
             (void)renderer->takeChanged();

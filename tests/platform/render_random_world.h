@@ -77,4 +77,23 @@ inline void mutate(std::vector<Item>& items, std::mt19937& rng) {
     }
 }
 
+// Three pictures that stay, an animation over two of them, and an opaque quad over the third,
+// for the backdrop tests: backdropStep() makes frame `frame`'s change.
+inline std::vector<Item> backdropWorld() {
+    const Rgba white{255, 255, 255, 255};
+    return {{0, 0, 960, 640, 0, 0, {0, 0, 255, 255}, eng::BlendMode::Alpha, -1},
+            {200, 150, 300, 200, 0, 2, {255, 255, 255, 200}, eng::BlendMode::Alpha, -1},
+            {600, 300, 80, 60, 0, -1, {0, 255, 0, 255}, eng::BlendMode::Alpha, -1},
+            {100, 160, 40, 40, 0.3f, 1, white, eng::BlendMode::Alpha, -1},
+            {590, 290, 100, 80, 0, -1, {255, 0, 0, 255}, eng::BlendMode::Alpha, -1}};
+}
+inline void backdropStep(std::vector<Item>& items, int frame) {
+    items[3].x += 7;  // the animation, over two of the three pictures that stay
+    if (frame == 20) items[4].x += 150;  // the opaque quad over the green one goes away
+    // A frame that changes over most of the window is drawn whole, on a copy of the backdrop.
+    if (frame == 25) items.push_back({0, 0, 900, 600, 0, -1, {40, 40, 40, 120}, eng::BlendMode::Alpha, -1});
+    if (frame == 26) items.pop_back();
+    if (frame == 30) items[1].colour.a = 90;  // a picture of the backdrop changes
+}
+
 }  // namespace render_test

@@ -27,6 +27,15 @@ protected:
         for (const std::uint32_t t : textures) plat::releaseTexture(t);
         plat::setGlContextAlive(false);
     }
+    // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
+    std::vector<std::uint32_t> makeTextures() {
+        return {texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })),
+                texture(makePicture(20, 12, [](int x, int y) {
+                    const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
+                    return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
+                })),
+                texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; }))};
+    }
     std::uint32_t texture(const plat::Picture& straight) {
         auto p = straight;
         plat::premultiply(p);
@@ -38,15 +47,7 @@ protected:
 };
 
 TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
-    // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
-    std::vector<std::uint32_t> pictures = {
-        texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })),
-        texture(makePicture(20, 12, [](int x, int y) {
-            const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
-            return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
-        })),
-        texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })),
-    };
+    std::vector<std::uint32_t> pictures = makeTextures();
     // At the design size and at one that scales by odd factors; on one thread and on three.
     const struct {
         int width, height;
@@ -78,6 +79,32 @@ TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
         }
         EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
     }
+}
+
+// The pictures under an animation kept in a backdrop look as a full redraw, also where a later
+// opaque quad hid part of them when it was made, and on a frame drawn whole.
+TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
+    const std::vector<std::uint32_t> pictures = makeTextures();
+    plat::SoftRenderer tracked(0), reference(0);
+    reference.setFullRedraw(true);
+    std::vector<Item> items = backdropWorld();
+    eng::DrawList list;
+    int withBackdrop = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        backdropStep(items, frame);
+        drawWorld(list, items, pictures);
+        tracked.render(list, 960, 640);
+        withBackdrop += tracked.lastFrame().backdrop;
+        if (frame == 25) {
+            EXPECT_TRUE(tracked.lastFrame().full && tracked.lastFrame().backdrop) << "drawn whole on the backdrop";
+        }
+        if (frame == 30) {
+            EXPECT_FALSE(tracked.lastFrame().backdrop) << "a changed backdrop is not used";
+        }
+        reference.render(list, 960, 640);
+        ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
+    }
+    EXPECT_GT(withBackdrop, 10) << "the three pictures that stay make a backdrop";
 }
 
 }  // namespace

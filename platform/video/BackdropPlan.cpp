@@ -1,0 +1,73 @@
+#include "platform/video/BackdropPlan.h"
+
+#include <algorithm>
+
+#include "platform/video/GlTextures.h"
+
+namespace plat {
+
+namespace {
+// A backdrop is made once the leading commands have stayed the same for this many drawn frames,
+// and only when at least this many of its pictures lie under what is redrawn.
+constexpr int kSteadyFrames = 8;
+constexpr std::size_t kMinBackdrop = 2;
+// More textures than this arriving while a backdrop is kept or awaited: a scene is loading.
+constexpr int kLoadingTextures = 8;
+}  // namespace
+
+BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) {
+    Step step;
+    // Many new textures at once are a scene on its way in: the backdrop's memory goes first.
+    const bool loading = liveTextureCount() > steadyTextures_ + kLoadingTextures;
+    if (!list_.empty() && (loading || !holds(list, frame))) {
+        step.drop = true;
+        dropped();
+    }
+    if (!list_.empty()) return step;
+    if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
+    steadyCount_ = std::min(steadyCount_, frame.firstChange());
+    if (++steadyFrames_ < kSteadyFrames) return step;
+    std::size_t count = steadyCount_;
+    steadyCount_ = SIZE_MAX;
+    steadyFrames_ = 0;
+    if (loading) return step;
+    // Clip markers stay out of it: a backdrop has no stencil of its own.
+    for (std::size_t i = 0; i < count && i < list.size(); ++i)
+        if (list[i].kind != eng::DrawCommand::Kind::Quad) count = i;
+    if (count > list.size()) return step;
+    // Worth its memory only where it stands for more than one picture under what is redrawn.
+    const std::vector<PixelRect>& damage = frame.damage();
+    std::size_t under = 0;
+    for (std::size_t i = 0; i < count && under < kMinBackdrop; ++i) {
+        if (frame.boxes()[i].empty() || transparent(list[i])) continue;
+        under += damage.empty() || std::any_of(damage.begin(), damage.end(), [&](const PixelRect& d) { return intersects(d, frame.boxes()[i]); });
+    }
+    if (under >= kMinBackdrop) step.make = count;
+    return step;
+}
+
+bool BackdropPlan::holds(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const {
+    if (list_.size() > list.size() || !frame.drawnWithNow().sameView(drawn_)) return false;
+    const bool texturesChanged = textureSerial() != drawn_.textures;
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (!sameCommand(list[i], list_[i])) return false;
+        if (texturesChanged && list[i].texture != 0) {
+            const TextureFacts* f = frame.factsOf(list[i].texture);
+            if (!f || f->serial > drawn_.textures) return false;
+        }
+    }
+    return true;
+}
+
+void BackdropPlan::made(const std::vector<eng::DrawCommand>& list, std::size_t count, const DrawnWith& drawn) {
+    list_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    drawn_ = drawn;
+}
+
+void BackdropPlan::dropped() {
+    steadyCount_ = SIZE_MAX;
+    steadyFrames_ = 0;
+    list_.clear();
+}
+
+}  // namespace plat

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "platform/video/DamageTracker.h"
+
+namespace plat {
+
+// When a renderer keeps a backdrop: the leading quads of the list (up to the first clip marker),
+// drawn alone once into a picture of the renderer's own while they stay the same, so that a
+// redrawn rectangle copies it in their place instead of drawing those pictures again. This class
+// decides; the renderer draws and copies.
+//
+// - Made once the leading commands have stayed the same for a few drawn frames, and only when at
+//   least two of its pictures lie under what is redrawn (a copy costs what one opaque picture costs).
+// - Dropped on any change among its commands or their textures, a change of size, design size or
+//   clear colour, and whenever many new textures arrive at once (a scene loading: its memory goes
+//   first, as two scenes' pictures are then in memory together).
+//
+// Main (rendering) thread only.
+class BackdropPlan {
+public:
+    struct Step {
+        bool drop = false;      // the kept backdrop no longer holds: free it
+        std::size_t make = 0;   // draw the first `make` commands alone into a new one (0: none)
+    };
+    // For a frame about to be drawn (after frame.begin()).
+    [[nodiscard]] Step update(const std::vector<eng::DrawCommand>& list, DamageTracker& frame);
+    // The renderer made the backdrop of the first `count` commands.
+    void made(const std::vector<eng::DrawCommand>& list, std::size_t count, const DrawnWith& drawn);
+    // The renderer has no backdrop (any more).
+    void dropped();
+
+    // The commands the kept backdrop stands for (empty: none).
+    [[nodiscard]] const std::vector<eng::DrawCommand>& commands() const { return list_; }
+    // Whether a pass over `area`, starting at `start` (the first command not hidden by a cover),
+    // begins with a copy of the backdrop, which then stands for the commands before size().
+    [[nodiscard]] bool startsPass(const std::vector<eng::DrawCommand>& list, std::size_t start, bool covered) const {
+        return !list_.empty() && list_.size() <= list.size() && (!covered || start < list_.size());
+    }
+
+private:
+    [[nodiscard]] bool holds(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const;
+
+    std::vector<eng::DrawCommand> list_;  // empty: no backdrop
+    DrawnWith drawn_;
+    std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
+    int steadyFrames_ = 0;
+    int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
+};
+
+}  // namespace plat
