@@ -19,16 +19,6 @@ bool fullAlpha(const eng::DrawCommand& c) {
     return true;
 }
 
-// Pixels wholly inside an axis-aligned quad; empty for any other shape.
-PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy) {
-    const eng::Vertex* v = c.v;
-    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
-    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
-    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
-    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {};
-    return {static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(std::floor(x1)),
-            static_cast<int>(std::floor(y1))};
-}
 
 // Whether the quad shows its texels one to one on the pixel grid (axis-aligned, unscaled, texel
 // edges on pixel edges, mirroring allowed): then nearest sampling gives the picture that linear
@@ -71,6 +61,18 @@ bool transparent(const eng::DrawCommand& c) {
     for (const eng::Vertex& v : c.v)
         if (v.color.r || v.color.g || v.color.b || v.color.a) return false;
     return true;
+}
+
+PixelRect pixelsInside(const eng::DrawCommand& c) { return innerRect(c, 1, 1); }
+
+PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy) {
+    const eng::Vertex* v = c.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return {};
+    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
+    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
+    if (!(x0 > -1e6f && x1 < 1e6f && y0 > -1e6f && y1 < 1e6f)) return {};
+    return {static_cast<int>(std::ceil(x0)), static_cast<int>(std::ceil(y0)), static_cast<int>(std::floor(x1)),
+            static_cast<int>(std::floor(y1))};
 }
 
 bool DrawnWith::sameView(const DrawnWith& o) const {

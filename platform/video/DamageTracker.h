@@ -34,6 +34,10 @@ enum class QuadRole : std::uint8_t { Free, Masking, Clipped, Skipped };
 [[nodiscard]] PixelRect unite(const PixelRect& a, const PixelRect& b);
 [[nodiscard]] bool intersects(const PixelRect& a, const PixelRect& b);
 [[nodiscard]] bool contains(const PixelRect& outer, const PixelRect& inner);
+// Pixels wholly inside an axis-aligned quad (corners in design units scaled by sx, sy; in
+// pixels already: pixelsInside); empty for any other shape.
+[[nodiscard]] PixelRect innerRect(const eng::DrawCommand& c, float sx, float sy);
+[[nodiscard]] PixelRect pixelsInside(const eng::DrawCommand& c);
 // Every corner's colour is zero: the quad changes nothing.
 [[nodiscard]] bool transparent(const eng::DrawCommand& c);
 

@@ -29,6 +29,7 @@ SoftBlend softBlend(QuadBlend b) {
 struct Clip {
     float threshold = 0;
     bool inUse = false;
+    bool holds = false;             // its mask holds the whole rectangle drawn
     std::vector<std::size_t> mask;  // the quads that marked it
 };
 
@@ -152,7 +153,14 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
     if (std::any_of(list.begin() + static_cast<std::ptrdiff_t>(start), list.end(),
                     [](const eng::DrawCommand& c) { return c.kind == Kind::StencilBegin; }))
         canvas.clearStencil(rect);
+    // A clip whose mask is one solid rectangle holding the whole of this one (a scroll view's
+    // window) clips nothing here: it is left out of the stencil, its contents drawn as around it.
+    const auto holdsRect = [&](std::size_t i) {
+        return list[i].alphaThreshold < 1 && i + 2 < list.size() && list[i + 1].kind == Kind::Quad && list[i + 1].texture == 0 &&
+               list[i + 2].kind == Kind::StencilUse && contains(pixelsInside(pixelList_[i + 1]), rect);
+    };
     std::vector<Clip> clips;
+    std::uint8_t marked = 0;  // clips in the stencil: those that do not hold the rectangle
     int ignored = 0;
     const auto draw = [&](std::size_t i, const SoftStencil& stencil) {
         const eng::DrawCommand& c = pixelList_[i];
@@ -163,20 +171,22 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
         switch (list[i].kind) {
             case Kind::Quad: {
                 if (frame_.roles()[i] == QuadRole::Skipped || !intersects(frame_.boxes()[i], rect)) break;
-                const auto depth = static_cast<std::uint8_t>(clips.size());
-                if (clips.empty()) {
-                    draw(i, {});
-                } else if (!clips.back().inUse) {
+                if (!clips.empty() && !clips.back().inUse) {
+                    if (clips.back().holds) break;  // its mask
                     clips.back().mask.push_back(i);
-                    draw(i, {SoftStencil::Mode::Mark, static_cast<std::uint8_t>(depth - 1), clips.back().threshold});
+                    draw(i, {SoftStencil::Mode::Mark, static_cast<std::uint8_t>(marked - 1), clips.back().threshold});
                 } else {
-                    draw(i, {SoftStencil::Mode::Use, depth, -1});
+                    draw(i, marked == 0 ? SoftStencil{} : SoftStencil{SoftStencil::Mode::Use, marked, -1});
                 }
                 break;
             }
             case Kind::StencilBegin:
-                if (clips.size() >= kMaxClipDepth) ++ignored;
-                else clips.push_back(Clip{list[i].alphaThreshold, false, {}});
+                if (clips.size() >= kMaxClipDepth) {
+                    ++ignored;
+                } else {
+                    clips.push_back(Clip{list[i].alphaThreshold, false, holdsRect(i), {}});
+                    marked += !clips.back().holds;
+                }
                 break;
             case Kind::StencilUse:
                 if (ignored == 0 && !clips.empty()) clips.back().inUse = true;
@@ -186,9 +196,10 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
                     --ignored;
                 } else if (!clips.empty()) {
                     const Clip done = std::move(clips.back());
-                    const auto depth = static_cast<std::uint8_t>(clips.size());
                     clips.pop_back();
-                    for (std::size_t m : done.mask) draw(m, {SoftStencil::Mode::Unmark, depth, done.threshold});
+                    if (done.holds) break;
+                    for (std::size_t m : done.mask) draw(m, {SoftStencil::Mode::Unmark, marked, done.threshold});
+                    --marked;
                 }
                 break;
         }

@@ -107,4 +107,37 @@ TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
     EXPECT_GT(withBackdrop, 10) << "the three pictures that stay make a backdrop";
 }
 
+// A clip whose mask is one rectangle holding all that is drawn (a scroll view's window) is left
+// out of the stencil: the frame must be the one the stencil gives, as with the same window
+// marked by two quads, nested clips inside included.
+TEST_F(SoftRender, AClipHoldingEverythingDrawsWhatTheStencilDraws) {
+    const std::vector<std::uint32_t> pictures = makeTextures();
+    std::mt19937 rng(7);
+    std::vector<Item> items;
+    for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
+    eng::DrawList inner;
+    drawWorld(inner, items, pictures);
+    const auto framed = [&](bool split) {
+        eng::DrawList list;
+        list.addMarker(eng::DrawCommand::Kind::StencilBegin, 0.0f);
+        if (split) {
+            quad(list, -10, -10, 480, 650, Rgba{255, 255, 255, 255});
+            quad(list, 480, -10, 970, 650, Rgba{255, 255, 255, 255});
+        } else {
+            quad(list, -10, -10, 970, 650, Rgba{255, 255, 255, 255});
+        }
+        list.addMarker(eng::DrawCommand::Kind::StencilUse);
+        for (const eng::DrawCommand& c : inner.commands()) {
+            if (c.kind == eng::DrawCommand::Kind::Quad) list.addQuad(c.texture, c.blend, c.v);
+            else list.addMarker(c.kind, c.alphaThreshold);
+        }
+        list.addMarker(eng::DrawCommand::Kind::StencilEnd);
+        return list;
+    };
+    plat::SoftRenderer one(0), two(0);
+    one.render(framed(false), 960, 640);
+    two.render(framed(true), 960, 640);
+    EXPECT_TRUE(samePixels(one.readFrame(), two.readFrame()));
+}
+
 }  // namespace
