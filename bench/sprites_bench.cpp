@@ -121,6 +121,13 @@ Result engineRun(GameRig& rig, const eng::TexturePtr& texture, int count, int fr
     return r;
 }
 
+// The sprites' texture, on the GPU or in memory as the open window draws.
+std::shared_ptr<eng::Texture> spriteTexture(const std::filesystem::path& icon) {
+    const plat::Picture picture = spritePicture(icon);
+    const std::uint32_t handle = plat::uploadTexture(picture);
+    return std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
+}
+
 // The raw loop: the same motion from a plain array, one upload and one draw call a frame.
 Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, int count, int frames) {
     struct Item {
@@ -264,9 +271,7 @@ int main(int argc, char** argv) {
             say("bench_sprites: %s\n", why.c_str());
             return 1;
         }
-        plat::Picture picture = spritePicture(icon);
-        const std::uint32_t handle = plat::uploadTexture(picture);
-        auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
+        auto texture = spriteTexture(icon);
 
         // Rounds of engine, raw and testsprite2 one after the other, so that a change in the machine's
         // load hits all three alike; figures are medians over the rounds, ratios medians of the rounds' ratios.
@@ -346,9 +351,7 @@ int main(int argc, char** argv) {
         say("bench_sprites: no window for the CPU's drawing: %s\n", why.c_str());
         return 1;
     }
-    plat::Picture picture = spritePicture(icon);
-    const std::uint32_t handle = plat::uploadTexture(picture);
-    auto texture = std::make_shared<eng::Texture>("sprite", picture.width, picture.height, handle, &plat::releaseTexture);
+    auto texture = spriteTexture(icon);
     say("\n| sprites | engine fps, drawn on the CPU | drawn by OpenGL (above) | CPU / OpenGL |\n|---:|---:|---:|---:|\n");
     for (std::size_t c = 0; c < counts.size(); ++c) {
         std::vector<double> fps;

@@ -388,21 +388,14 @@ TEST_F(Damage, RandomChangesKeepTheFrameEqualToAFullRedraw) {
         reference.setFullRedraw(true);
         reference.setTarget(k.target);
 
-        std::mt19937 rng(15);
-        std::vector<Item> items;
-        for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
-        eng::DrawList list;
         long partial = 0;
-        for (int frame = 0; frame < 90; ++frame) {
-            const int changes = frame % 10 == 9 ? 0 : 1 + static_cast<int>(rng() % 3);
-            for (int c = 0; c < changes; ++c) mutate(items, rng);
-            if (frame == 60) {
-                // New pixels in a texture, possibly under the same handle.
-                plat::releaseTexture(pictures[2]);
-                std::erase(textures, pictures[2]);
-                pictures[2] = texture(makePicture(8, 8, [](int x, int) { return Rgba{250, 20, 20, std::uint8_t(255 - 30 * x)}; }));
-            }
-            draw(list, items);
+        const auto repaint = [&](std::uint32_t old) {
+            // New pixels in a texture, possibly under the same handle.
+            plat::releaseTexture(old);
+            std::erase(textures, old);
+            return texture(repaintedPicture());
+        };
+        playRandomWorld(pictures, repaint, [&](const eng::DrawList& list, int frame) {
             renderer->render(list, width, height);
             (void)renderer->takeChanged();
             if (!renderer->lastFrame().full && renderer->lastFrame().rects > 0) ++partial;
@@ -411,7 +404,7 @@ TEST_F(Damage, RandomChangesKeepTheFrameEqualToAFullRedraw) {
             ASSERT_TRUE(samePixels(kept, reference.readFrame())) << "frame " << frame;
             // In the back buffer the reference drew over the kept frame: put it back.
             if (k.target == Target::BackBuffer) putFrame(kept);
-        }
+        });
         EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
         for (const std::uint32_t t : pictures) std::erase(textures, t), plat::releaseTexture(t);
         pictures.clear();

@@ -3,6 +3,7 @@
 // added and clipped quads, and the changes a scene makes to them from frame to frame.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -75,6 +76,29 @@ inline void mutate(std::vector<Item>& items, std::mt19937& rng) {
         case 7: if (items.size() > 2) items.erase(items.begin() + static_cast<std::ptrdiff_t>(rng() % items.size())); break;
         case 8: it.clip = it.clip >= 0 ? -1 : static_cast<int>(rng() % 40); break;
     }
+}
+
+// 90 frames of a random world changing one to three items at a time (with a frame of no change
+// every tenth, and new pixels for the third texture at frame 60: `repaint` replaces it); each
+// frame is drawn into a list and handed to `frame`.
+inline void playRandomWorld(std::vector<std::uint32_t>& pictures, const std::function<std::uint32_t(std::uint32_t)>& repaint,
+                            const std::function<void(const eng::DrawList&, int)>& frame) {
+    std::mt19937 rng(15);
+    std::vector<Item> items;
+    for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
+    eng::DrawList list;
+    for (int f = 0; f < 90; ++f) {
+        const int changes = f % 10 == 9 ? 0 : 1 + static_cast<int>(rng() % 3);
+        for (int c = 0; c < changes; ++c) mutate(items, rng);
+        if (f == 60) pictures[2] = repaint(pictures[2]);
+        drawWorld(list, items, pictures);
+        frame(list, f);
+    }
+}
+
+// The third texture's new pixels for playRandomWorld (straight alpha).
+inline plat::Picture repaintedPicture() {
+    return makePicture(8, 8, [](int x, int) { return Rgba{250, 20, 20, std::uint8_t(255 - 30 * x)}; });
 }
 
 // Three pictures that stay, an animation over two of them, and an opaque quad over the third,

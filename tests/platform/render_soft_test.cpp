@@ -57,26 +57,18 @@ TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
         SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height << ", " << k.workers << " workers");
         plat::SoftRenderer tracked(k.workers), reference(0);
         reference.setFullRedraw(true);
-        std::mt19937 rng(15);
-        std::vector<Item> items;
-        for (int i = 0; i < 40; ++i) items.push_back(randomItem(rng));
-        eng::DrawList list;
         long partial = 0;
-        for (int frame = 0; frame < 90; ++frame) {
-            const int changes = frame % 10 == 9 ? 0 : 1 + static_cast<int>(rng() % 3);
-            for (int c = 0; c < changes; ++c) mutate(items, rng);
-            if (frame == 60) {
-                // New pixels in a texture.
-                plat::releaseTexture(pictures[2]);
-                std::erase(textures, pictures[2]);
-                pictures[2] = texture(makePicture(8, 8, [](int x, int) { return Rgba{250, 20, 20, std::uint8_t(255 - 30 * x)}; }));
-            }
-            drawWorld(list, items, pictures);
+        const auto repaint = [&](std::uint32_t old) {
+            plat::releaseTexture(old);
+            std::erase(textures, old);
+            return texture(repaintedPicture());
+        };
+        playRandomWorld(pictures, repaint, [&](const eng::DrawList& list, int frame) {
             tracked.render(list, k.width, k.height);
             if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
             reference.render(list, k.width, k.height);
             ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
-        }
+        });
         EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
     }
 }
