@@ -353,12 +353,7 @@ class Damage : public Render {
 protected:
     // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
     void makeTextures() {
-        pictures.push_back(texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })));
-        pictures.push_back(texture(makePicture(20, 12, [](int x, int y) {
-            const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
-            return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
-        })));
-        pictures.push_back(texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })));
+        for (const plat::Picture& p : worldPictures()) pictures.push_back(texture(p));
     }
 
     void draw(eng::DrawList& list, const std::vector<Item>& items) { drawWorld(list, items, pictures); }

@@ -22,6 +22,18 @@ struct Item {
     int clip;  // >= 0: drawn inside a clip whose mask is this item index's rectangle, halved
 };
 
+// The world's pictures (straight alpha), with what damage tracking looks at: opaque,
+// transparent margins (the second, also the clip mask), soft alpha.
+inline std::vector<plat::Picture> worldPictures() {
+    return {makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; }),
+            makePicture(20, 12,
+                        [](int x, int y) {
+                            const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
+                            return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
+                        }),
+            makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; })};
+}
+
 // Draws the world into the list; `pictures` are the textures items name (the second one is the
 // clip mask: transparent margins around an opaque middle).
 inline void drawWorld(eng::DrawList& list, const std::vector<Item>& items, const std::vector<std::uint32_t>& pictures) {

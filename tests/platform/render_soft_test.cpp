@@ -27,14 +27,10 @@ protected:
         for (const std::uint32_t t : textures) plat::releaseTexture(t);
         plat::setGlContextAlive(false);
     }
-    // Textures with what damage tracking looks at: opaque, transparent margins, soft alpha.
     std::vector<std::uint32_t> makeTextures() {
-        return {texture(makePicture(16, 16, [](int x, int y) { return Rgba{std::uint8_t(x * 16), std::uint8_t(y * 16), 90, 255}; })),
-                texture(makePicture(20, 12, [](int x, int y) {
-                    const bool inside = x >= 6 && x < 14 && y >= 3 && y < 9;
-                    return inside ? Rgba{240, 200, 20, 255} : Rgba{0, 0, 0, 0};
-                })),
-                texture(makePicture(8, 8, [](int x, int y) { return Rgba{30, 200, 240, std::uint8_t(20 + 28 * ((x + y) % 8))}; }))};
+        std::vector<std::uint32_t> out;
+        for (const plat::Picture& p : worldPictures()) out.push_back(texture(p));
+        return out;
     }
     std::uint32_t texture(const plat::Picture& straight) {
         auto p = straight;
