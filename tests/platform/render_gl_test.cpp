@@ -62,13 +62,7 @@ protected:
     static ::testing::AssertionResult at(const plat::Picture& p, int x, int y, Rgba want, int tol = 3) {
         return pixelNear(p, x * p.width / 960, p.height - 1 - y * p.height / 640, want, tol);
     }
-    std::uint32_t texture(const plat::Picture& straight) {
-        auto p = straight;
-        plat::premultiply(p);
-        const std::uint32_t t = plat::uploadTexture(p);
-        textures.push_back(t);
-        return t;
-    }
+    std::uint32_t texture(const plat::Picture& straight) { return uploadStraight(straight, textures); }
 
     std::unique_ptr<plat::GameWindow> window;
     std::unique_ptr<plat::GlRenderer> renderer;

@@ -32,13 +32,7 @@ protected:
         for (const plat::Picture& p : worldPictures()) out.push_back(texture(p));
         return out;
     }
-    std::uint32_t texture(const plat::Picture& straight) {
-        auto p = straight;
-        plat::premultiply(p);
-        const std::uint32_t t = plat::uploadTexture(p);
-        textures.push_back(t);
-        return t;
-    }
+    std::uint32_t texture(const plat::Picture& straight) { return uploadStraight(straight, textures); }
     std::vector<std::uint32_t> textures;
 };
 

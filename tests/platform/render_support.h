@@ -14,6 +14,7 @@
 
 #include "engine/render/DrawList.h"
 #include "platform/files/Picture.h"
+#include "platform/video/GlTextures.h"
 #include "platform/video/GlApi.h"
 
 namespace render_test {
@@ -55,6 +56,15 @@ inline plat::Picture makePicture(int w, int h, const std::function<Rgba(int, int
             px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
         }
     return p;
+}
+
+// Premultiplies a straight-alpha picture and uploads it as a texture, which `owned` records.
+inline std::uint32_t uploadStraight(const plat::Picture& straight, std::vector<std::uint32_t>& owned) {
+    plat::Picture p = straight;
+    plat::premultiply(p);
+    const std::uint32_t t = plat::uploadTexture(p);
+    owned.push_back(t);
+    return t;
 }
 
 inline void writePng(const std::string& path, const plat::Picture& p) {
