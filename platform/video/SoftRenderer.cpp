@@ -9,10 +9,6 @@ namespace plat {
 
 namespace {
 
-// A frame redrawing more pixels than this (about half a small window) is drawn by the workers
-// too. Below it one thread draws it in a few milliseconds, and waking the others would cost more
-// processor time than it saves: an idle scene's animations stay on the main thread.
-constexpr long kBandedPixels = 256 * 1024;
 // Bands are about this many pixels: enough of them that the threads finish together.
 constexpr long kBandPixels = 32 * 1024;
 
@@ -40,7 +36,7 @@ unsigned SoftRenderer::defaultWorkers() {
     return n > 1 ? std::min(n - 1, 7u) : 0;
 }
 
-SoftRenderer::SoftRenderer(unsigned workers) {
+SoftRenderer::SoftRenderer(unsigned workers, long bandedWork) : bandedWork_(bandedWork) {
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -107,10 +103,20 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
 long SoftRenderer::draw(const std::vector<eng::DrawCommand>& list, SoftCanvas& target, const std::vector<PixelRect>& rects) {
     list_ = &list;
     target_ = &target;
-    long pixels = 0;
-    for (const PixelRect& r : rects) pixels += r.area();
-    if (pixels > kBandedPixels && !workers_.empty()) {
+    long pixels = 0, work = 0;
+    const std::size_t first = target_ == &canvas_ ? backdrop_.commands().size() : 0;
+    for (const PixelRect& r : rects) {
+        pixels += r.area();
+        work += r.area();
+        for (std::size_t i = first; i < list.size() && work <= bandedWork_; ++i) {
+            if (list[i].kind != eng::DrawCommand::Kind::Quad || frame_.roles()[i] == QuadRole::Skipped) continue;
+            const PixelRect& b = frame_.boxes()[i];
+            work += PixelRect{std::max(b.x0, r.x0), std::max(b.y0, r.y0), std::min(b.x1, r.x1), std::min(b.y1, r.y1)}.area();
+        }
+    }
+    if (work > bandedWork_ && !workers_.empty()) {
         drawBands(rects);
+        if (target_ == &canvas_) stats_.threads = static_cast<int>(workers_.size()) + 1;
     } else {
         for (const PixelRect& r : rects) drawPass(r);
     }

@@ -24,8 +24,16 @@ namespace plat {
 // parallel). Main thread only; the workers live as long as the renderer.
 class SoftRenderer final : public FrameRenderer {
 public:
-    // `workers`: threads for large frames besides the calling one (0: draw everything here).
-    explicit SoftRenderer(unsigned workers = defaultWorkers());
+    // A frame whose redrawn rectangles and the quads drawn in them (those after the backdrop,
+    // each counted once) cover more pixels than this, about two and a half layers over a
+    // 960 × 640 window, is drawn by the workers too. Below it one thread draws it in a few
+    // milliseconds, and waking the others costs more processor time than it saves: an idle
+    // scene's animations, even rain over the whole window, stay on the main thread.
+    static constexpr long kBandedWork = 1536 * 1024;
+
+    // `workers`: threads for large frames besides the calling one (0: draw everything here);
+    // `bandedWork`: from how many pixels of work a frame is large.
+    explicit SoftRenderer(unsigned workers = defaultWorkers(), long bandedWork = kBandedWork);
     ~SoftRenderer() override;
     SoftRenderer(const SoftRenderer&) = delete;
     SoftRenderer& operator=(const SoftRenderer&) = delete;
@@ -79,6 +87,7 @@ private:
     std::vector<const SoftTexture*> textures_;
 
     // Workers: they take bands from jobs_ until none is left; the calling thread helps.
+    long bandedWork_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;

@@ -125,13 +125,13 @@ TEST(RedrawEquality, EveryScenePlayedWithRandomTouchesLooksAsAFullRedraw) {
     });
 }
 
-// The same on the CPU, with the large frames cut into bands drawn by three threads.
+// The same on the CPU, with the frames of some size cut into bands drawn by three threads.
 TEST(RedrawEquality, EverySceneDrawnOnTheCpuLooksAsAFullRedraw) {
     auto window = openWindow();
     if (!window) GTEST_SKIP() << "no window or no asset pack";
     std::string why;
     ASSERT_TRUE(window->showCpuPictures(&why)) << why;
-    plat::SoftRenderer tracked(3), reference(0);
+    plat::SoftRenderer tracked(3, 64 * 1024), reference(0);
     reference.setFullRedraw(true);
     playEveryScene(*window, tracked, reference, [](const plat::Picture&) {});
 }

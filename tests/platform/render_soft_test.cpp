@@ -45,9 +45,10 @@ TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
     } cases[] = {{960, 640, 0}, {960, 640, 3}, {701, 467, 3}};
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height << ", " << k.workers << " workers");
-        plat::SoftRenderer tracked(k.workers), reference(0);
+        // With workers, every frame of some size is cut into bands.
+        plat::SoftRenderer tracked(k.workers, 64 * 1024), reference(0);
         reference.setFullRedraw(true);
-        long partial = 0;
+        long partial = 0, banded = 0;
         const auto repaint = [&](std::uint32_t old) {
             plat::releaseTexture(old);
             std::erase(textures, old);
@@ -56,10 +57,14 @@ TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
         playRandomWorld(pictures, repaint, [&](const eng::DrawList& list, int frame) {
             tracked.render(list, k.width, k.height);
             if (!tracked.lastFrame().full && tracked.lastFrame().rects > 0) ++partial;
+            banded += tracked.lastFrame().threads > 1;
             reference.render(list, k.width, k.height);
             ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
         });
         EXPECT_GT(partial, 40) << "most frames redraw only part of the window";
+        if (k.workers > 0) {
+            EXPECT_GT(banded, 0) << "large frames are cut into bands";
+        }
     }
 }
 
