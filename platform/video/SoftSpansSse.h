@@ -19,42 +19,60 @@ SOFT_INLINE __m128i clampLanes(__m128i v, __m128i hi) {
     return _mm_or_si128(_mm_and_si128(over, hi), _mm_andnot_si128(over, v));
 }
 
-// The pairs (256 − w, w) of 16-bit weights, w the rounded 8-bit fraction of each 16.16 lane.
-SOFT_INLINE __m128i weightPairs(__m128i v) {
-    const __m128i w = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, k32(0xffff)), k32(128)), 8);
-    return _mm_or_si128(_mm_sub_epi32(k32(256), w), _mm_slli_epi32(w, 16));
+SOFT_INLINE __m128i load64(const u8* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// A texel and the one to its right (8 bytes), or the texel twice when the texture is one wide.
+template <bool Pairs>
+SOFT_INLINE __m128i texelPair(const u8* p) {
+    if constexpr (Pairs) return load64(p);
+    const __m128i a = SseOps::load32(p);
+    return _mm_unpacklo_epi32(a, a);
 }
 
-// lerp8 of (16-bit pairs · weight pairs) sums, per 32-bit lane.
-SOFT_INLINE __m128i lerpPairs(__m128i pairs, __m128i weights) {
-    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), k32(128)), 8);
+// Four 32-bit weights w as 16-bit channels: (w0 × 4, w1 × 4) and (w2 × 4, w3 × 4).
+SOFT_INLINE void spreadWeights(__m128i w, __m128i& lo, __m128i& hi) {
+    const __m128i w16 = _mm_packs_epi32(w, w);
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    lo = _mm_unpacklo_epi32(pairs, pairs);
+    hi = _mm_unpackhi_epi32(pairs, pairs);
 }
 
-// The bilinear texel at p (right: 0 or 4 bytes to the next texel, down: 0 or a row), four
-// channels in 32-bit lanes: along the rows, then between them, as ScalarOps::bilinear.
-SOFT_INLINE __m128i bilinear(const u8* p, int right, int down, __m128i wx, __m128i wy) {
+// lerp8 of 16-bit channels: a·(256 − w) + b·w + 128 is at most 255·256 + 128, within 16 bits.
+SOFT_INLINE __m128i lerp16(__m128i a, __m128i b, __m128i w) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(b, w));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Four pixels' texel pairs (left texel, right texel) as the left texels and the right ones.
+SOFT_INLINE void splitPairs(__m128i p0, __m128i p1, __m128i p2, __m128i p3, __m128i& left, __m128i& right) {
+    const __m128i a = _mm_unpacklo_epi32(p0, p1), b = _mm_unpacklo_epi32(p2, p3);
+    left = _mm_unpacklo_epi64(a, b);
+    right = _mm_unpackhi_epi64(a, b);
+}
+
+// The bilinear texels of four pixels from their texel pairs in the top and bottom rows, as
+// ScalarOps::bilinear (along the rows, then between them): pixels 0, 1 and 2, 3 in 16-bit channels.
+SOFT_INLINE void bilinear4(const __m128i top[4], const __m128i bottom[4], __m128i wx, __m128i wyLo, __m128i wyHi, __m128i& lo, __m128i& hi) {
     const __m128i z = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(SseOps::load32(p), SseOps::load32(p + right)), z);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(SseOps::load32(p + down), SseOps::load32(p + down + right)), z);
-    const __m128i h = _mm_or_si128(lerpPairs(top, wx), _mm_slli_epi32(lerpPairs(bottom, wx), 16));
-    return lerpPairs(h, wy);
+    __m128i tl, tr, bl, br, wxLo, wxHi;
+    splitPairs(top[0], top[1], top[2], top[3], tl, tr);
+    splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl, br);
+    spreadWeights(wx, wxLo, wxHi);
+    const __m128i topLo = lerp16(_mm_unpacklo_epi8(tl, z), _mm_unpacklo_epi8(tr, z), wxLo);
+    const __m128i topHi = lerp16(_mm_unpackhi_epi8(tl, z), _mm_unpackhi_epi8(tr, z), wxHi);
+    const __m128i bottomLo = lerp16(_mm_unpacklo_epi8(bl, z), _mm_unpacklo_epi8(br, z), wxLo);
+    const __m128i bottomHi = lerp16(_mm_unpackhi_epi8(bl, z), _mm_unpackhi_epi8(br, z), wxHi);
+    lo = lerp16(topLo, bottomLo, wyLo);
+    hi = lerp16(topHi, bottomHi, wyHi);
 }
 
-// Draws the first multiple of four pixels of [x0, x1) and returns where it stopped (x0 when the
-// span does not suit: colours that vary, very large textures, positions beyond 31 bits).
-template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
-int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+// The first n4 pixels of [x0, x1), four at a time. Pairs: texel pairs are read 8 bytes at once
+// (textures at least two wide).
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
     const Texture& tx = sh.tex;
-    const int n4 = (x1 - x0) & ~3;
-    if (C == Colour::Varying || n4 == 0 || tx.width > 16383 || tx.height > 16383) return x0;
     const i64 ds = row.step[0], dt = row.step[1];
     const i64 s0 = row.base[0] + i64(x0) * ds, t0 = row.base[1] + i64(x0) * dt;
-    const i64 s1 = row.base[0] + i64(x1 - 1) * ds, t1 = row.base[1] + i64(x1 - 1) * dt;
-    constexpr i64 kLimit = i64(1) << 30;
-    for (const i64 v : {s0, t0, s1, t1})
-        if (v < -kLimit || v > kLimit) return x0;
-    if (ds < -kLimit / 4 || ds > kLimit / 4 || dt < -kLimit / 4 || dt > kLimit / 4) return x0;
-
     const __m128i z = _mm_setzero_si128();
     __m128i s = _mm_set_epi32(int(s0 + 3 * ds), int(s0 + 2 * ds), int(s0 + ds), int(s0));
     __m128i t = _mm_set_epi32(int(t0 + 3 * dt), int(t0 + 2 * dt), int(t0 + dt), int(t0));
@@ -68,35 +86,48 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
     u8* d = tg.colour + (std::size_t(y) * std::size_t(tg.width) + std::size_t(x0)) * 4;
     const u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width) + std::size_t(x0);
 
-    // Rows along which t stays put: its texel row, step down and weights once.
+    // A texel's 8-bit weight towards the next one: the rounded fraction of each 16.16 lane.
+    const auto weightOf = [](__m128i v) { return _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(v, k32(0xffff)), k32(128)), 8); };
+    // Rows along which t stays put: its texel row, step down and weight once.
     __m128i rowOffset = z, down = z, wy = z;
-    const auto rowsOf = [&](__m128i tc, __m128i& offset, __m128i& step, __m128i& weights) {
+    const auto rowsOf = [&](__m128i tc, __m128i& offset, __m128i& step, __m128i& weight) {
         const __m128i j = Nearest ? _mm_srli_epi32(_mm_add_epi32(tc, k32(0x8000)), 16) : _mm_srli_epi32(tc, 16);
         offset = _mm_madd_epi16(j, width);  // j · width: both below 2^15
         step = _mm_and_si128(_mm_cmpgt_epi32(lastRow, j), rowBytes);
-        weights = weightPairs(tc);
+        weight = weightOf(tc);
     };
-    if constexpr (RowT) rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
+    __m128i rowWyLo = z, rowWyHi = z;
+    if constexpr (RowT) {
+        rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
+        spreadWeights(wy, rowWyLo, rowWyHi);
+    }
 
     // In batches: the texel positions and weights of a batch first, for all its pixels at once,
     // then the texels and the blend; the two halves keep their dependency chains short.
     constexpr int kBatch = 64;
-    alignas(16) std::int32_t offset[kBatch], right[kBatch], below[kBatch], wxs[kBatch], wys[kBatch];
+    alignas(16) std::int32_t offset[kBatch], below[kBatch], wxs[kBatch], wys[kBatch];
     for (int done = 0; done < n4; done += kBatch) {
         const int count = std::min(kBatch, n4 - done);
         for (int i = 0; i < count; i += 4) {
             const __m128i sc = clampLanes(s, sMax);
             if constexpr (!RowT) rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
-            const __m128i col = Nearest ? _mm_srli_epi32(_mm_add_epi32(sc, k32(0x8000)), 16) : _mm_srli_epi32(sc, 16);
-            _mm_store_si128(reinterpret_cast<__m128i*>(offset + i), _mm_slli_epi32(_mm_add_epi32(rowOffset, col), 2));
+            __m128i col = Nearest ? _mm_srli_epi32(_mm_add_epi32(sc, k32(0x8000)), 16) : _mm_srli_epi32(sc, 16);
             if constexpr (!Nearest) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(right + i), _mm_and_si128(_mm_cmpgt_epi32(lastColumn, col), k32(4)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(wxs + i), weightPairs(sc));
+                __m128i wx = weightOf(sc);
+                if constexpr (Pairs) {
+                    // The last column has weight 0 towards a texel past the row: the pair to its
+                    // left with weight 256 gives the same value and stays within the row.
+                    const __m128i last = _mm_cmpeq_epi32(col, lastColumn);
+                    col = _mm_add_epi32(col, last);
+                    wx = _mm_add_epi32(wx, _mm_and_si128(last, k32(256)));
+                }
+                _mm_store_si128(reinterpret_cast<__m128i*>(wxs + i), wx);
                 if constexpr (!RowT) {
                     _mm_store_si128(reinterpret_cast<__m128i*>(below + i), down);
                     _mm_store_si128(reinterpret_cast<__m128i*>(wys + i), wy);
                 }
             }
+            _mm_store_si128(reinterpret_cast<__m128i*>(offset + i), _mm_slli_epi32(_mm_add_epi32(rowOffset, col), 2));
             s = _mm_add_epi32(s, s4);
             t = _mm_add_epi32(t, t4);
         }
@@ -116,17 +147,18 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
                 lo = _mm_unpacklo_epi8(texels, z);
                 hi = _mm_unpackhi_epi8(texels, z);
             } else {
-                __m128i p[4];
-                if constexpr (RowT) {
-                    // The step down and the weight between the rows are the row's own.
-                    const int step = _mm_cvtsi128_si32(down);
-                    for (int k = 0; k < 4; ++k) p[k] = bilinear(tx.rgba + offset[i + k], right[i + k], step, _mm_set1_epi32(wxs[i + k]), wy);
-                } else {
-                    for (int k = 0; k < 4; ++k)
-                        p[k] = bilinear(tx.rgba + offset[i + k], right[i + k], below[i + k], _mm_set1_epi32(wxs[i + k]), _mm_set1_epi32(wys[i + k]));
-                }
-                lo = _mm_packs_epi32(p[0], p[1]);
-                hi = _mm_packs_epi32(p[2], p[3]);
+                const int step = _mm_cvtsi128_si32(down);  // RowT: the row's own step down
+                const u8* p0 = tx.rgba + offset[i];
+                const u8* p1 = tx.rgba + offset[i + 1];
+                const u8* p2 = tx.rgba + offset[i + 2];
+                const u8* p3 = tx.rgba + offset[i + 3];
+                const __m128i top[4] = {texelPair<Pairs>(p0), texelPair<Pairs>(p1), texelPair<Pairs>(p2), texelPair<Pairs>(p3)};
+                const __m128i bottom[4] = {
+                    texelPair<Pairs>(p0 + (RowT ? step : below[i])), texelPair<Pairs>(p1 + (RowT ? step : below[i + 1])),
+                    texelPair<Pairs>(p2 + (RowT ? step : below[i + 2])), texelPair<Pairs>(p3 + (RowT ? step : below[i + 3]))};
+                __m128i wyLo = rowWyLo, wyHi = rowWyHi;
+                if constexpr (!RowT) spreadWeights(_mm_load_si128(reinterpret_cast<const __m128i*>(wys + i)), wyLo, wyHi);
+                bilinear4(top, bottom, _mm_load_si128(reinterpret_cast<const __m128i*>(wxs + i)), wyLo, wyHi, lo, hi);
             }
             if constexpr (C == Colour::Uniform) lo = SseOps::modulate(lo, tint), hi = SseOps::modulate(hi, tint);
             __m128i dst = z;
@@ -140,6 +172,39 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
         }
     }
+}
+
+// The same code for processors with AVX2: its three-operand forms save most register copies.
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+[[gnu::target("avx2")]] void quadsAvx2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
+    quads<Nearest, B, C, Use, RowT, Pairs>(sh, tg, y, x0, n4, row);
+}
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+void quadsSse2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
+    quads<Nearest, B, C, Use, RowT, Pairs>(sh, tg, y, x0, n4, row);
+}
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+SOFT_INLINE void quadsHere(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? &quadsAvx2<Nearest, B, C, Use, RowT, Pairs> : &quadsSse2<Nearest, B, C, Use, RowT, Pairs>)(sh, tg, y, x0, n4, row);
+}
+
+// Draws the first multiple of four pixels of [x0, x1) and returns where it stopped (x0 when the
+// span does not suit: colours that vary, very large textures, positions beyond 31 bits).
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
+int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+    const Texture& tx = sh.tex;
+    const int n4 = (x1 - x0) & ~3;
+    if (C == Colour::Varying || n4 == 0 || tx.width > 16383 || tx.height > 16383) return x0;
+    const i64 ds = row.step[0], dt = row.step[1];
+    const i64 s0 = row.base[0] + i64(x0) * ds, t0 = row.base[1] + i64(x0) * dt;
+    const i64 s1 = row.base[0] + i64(x1 - 1) * ds, t1 = row.base[1] + i64(x1 - 1) * dt;
+    constexpr i64 kLimit = i64(1) << 30;
+    for (const i64 v : {s0, t0, s1, t1})
+        if (v < -kLimit || v > kLimit) return x0;
+    if (ds < -kLimit / 4 || ds > kLimit / 4 || dt < -kLimit / 4 || dt > kLimit / 4) return x0;
+    if (Nearest || tx.width > 1) quadsHere<Nearest, B, C, Use, RowT, true>(sh, tg, y, x0, n4, row);
+    else if constexpr (!Nearest) quadsHere<Nearest, B, C, Use, RowT, false>(sh, tg, y, x0, n4, row);
     return x0 + n4;
 }
 

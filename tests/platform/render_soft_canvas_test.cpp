@@ -299,6 +299,33 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
     EXPECT_TRUE(drawnWhole(list, tex, true) == drawnWhole(list, tex, false));
 }
 
+TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {
+    // One or two texels wide or tall: the fast paths read texels in pairs and must stay within
+    // the texture while matching the general path at the last column and row.
+    std::mt19937 rng(11);
+    std::vector<SoftTexture> tex;
+    for (const auto& [w, h] : {std::pair{1, 9}, {9, 1}, {1, 1}, {2, 2}, {2, 7}}) {
+        // Exactly sized, so that a read past the end shows under the sanitizers.
+        SoftTexture t{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+        for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
+            t.rgba[i + 3] = std::uint8_t(rng());
+            for (std::size_t k = 0; k < 3; ++k) t.rgba[i + k] = std::uint8_t(rng() % (t.rgba[i + 3] + 1u));
+        }
+        tex.push_back(std::move(t));
+    }
+    std::vector<Item> list;
+    for (int i = 0; i < int(tex.size()); ++i) {
+        const float x = 20.0f + 180.0f * float(i);
+        for (const eng::Color4 c : {kWhite, eng::Color4{100, 50, 20, 128}}) {
+            list.push_back(rect(x + 0.3f, 10.6f, x + 150.2f, 170.1f, c, i));                       // stretched
+            list.push_back(rect(x + 150.2f, 200.6f, x + 0.3f, 360.1f, c, i, 0.2f, 1.3f, -0.4f, 1.1f));  // mirrored, beyond the edges
+            list.push_back(rotated(x + 80.0f, 480.0f, 140.0f, 150.0f, 0.05f + float(i), c, i));
+        }
+    }
+    for (Item& it : list) it.nearest = false;
+    EXPECT_TRUE(drawnWhole(list, tex, true) == drawnWhole(list, tex, false));
+}
+
 TEST(SoftCanvas, NothingOutsideTheClipChanges) {
     const auto tex = makeTextures();
     auto list = randomList(tex, 4, 60);
