@@ -2,6 +2,8 @@
 // SSE2 spans of the CPU canvas: four pixels at a time, with the arithmetic of SoftPixels.h (so
 // the same bytes as the plain form), texel positions found for the four at once.
 #ifdef __SSE2__
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -66,9 +68,92 @@ SOFT_INLINE void bilinear4(const __m128i top[4], const __m128i bottom[4], __m128
     hi = lerp16(topHi, bottomHi, wyHi);
 }
 
-// The first n4 pixels of [x0, x1), four at a time. Pairs: texel pairs are read 8 bytes at once
-// (textures at least two wide).
-template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+// Eight pixels at a time with AVX2, from a batch's texel positions and weights (count a multiple
+// of eight); the arithmetic of the four-pixel form, lane for lane. A 256-bit vector holds the
+// pixels (0, 1 | 4, 5) or (2, 3 | 6, 7) in 16-bit channels, as its halves unpack.
+namespace wide {
+#define SOFT_AVX2 [[gnu::always_inline, gnu::target("avx2")]] inline
+SOFT_AVX2 __m256i k16(short v) { return _mm256_set1_epi16(v); }
+SOFT_AVX2 __m256i join(__m128i lo, __m128i hi) { return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1); }
+SOFT_AVX2 __m256i lerp16(__m256i a, __m256i b, __m256i w) {
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k16(256), w)), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, k16(128)), 8);
+}
+SOFT_AVX2 void spreadWeights(__m256i w, __m256i& lo, __m256i& hi) {
+    const __m256i w16 = _mm256_packs_epi32(w, w);
+    const __m256i pairs = _mm256_unpacklo_epi16(w16, w16);
+    lo = _mm256_unpacklo_epi32(pairs, pairs);
+    hi = _mm256_unpackhi_epi32(pairs, pairs);
+}
+SOFT_AVX2 __m256i div255(__m256i v) {
+    v = _mm256_add_epi16(v, k16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+template <SoftBlend B>
+SOFT_AVX2 __m256i over(__m256i s, __m256i dst) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i blended = _mm256_add_epi16(s, div255(_mm256_mullo_epi16(dst, _mm256_sub_epi16(k16(255), alpha))));
+    if constexpr (B == SoftBlend::Alpha) return blended;
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    return _mm256_blendv_epi8(_mm256_add_epi16(s, dst), blended, alphaLanes);
+}
+
+template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+[[gnu::target("avx2")]] void linearBatch(const u8* texels, const std::int32_t* offset, const std::int32_t* below, const std::int32_t* wxs,
+                                         const std::int32_t* wys, int step, __m128i rowWy, __m128i tint4, u8 ref, u8* d, const u8* st,
+                                         int count) {
+    const __m256i z = _mm256_setzero_si256(), tint = _mm256_broadcastsi128_si256(tint4);
+    __m256i rowWyLo, rowWyHi;
+    spreadWeights(_mm256_broadcastsi128_si256(rowWy), rowWyLo, rowWyHi);
+    for (int i = 0; i < count; i += 8, d += 32, st += 8) {
+        __m256i keep = z;  // Use: the pixels whose stencil differs, all ones
+        if constexpr (Use) {
+            const __m128i m = _mm_cmpeq_epi8(load64(st), _mm_set1_epi8(char(ref)));
+            if ((_mm_movemask_epi8(m) & 0xff) == 0) continue;  // none of the eight is drawn
+            keep = _mm256_xor_si256(_mm256_cvtepi8_epi32(m), _mm256_set1_epi32(-1));
+        }
+        __m128i top[8], bottom[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const u8* p = texels + offset[i + k];
+            top[k] = texelPair<Pairs>(p);
+            bottom[k] = texelPair<Pairs>(p + (RowT ? step : below[i + k]));
+        }
+        __m128i l0, r0, l1, r1, bl0, br0, bl1, br1;
+        splitPairs(top[0], top[1], top[2], top[3], l0, r0);
+        splitPairs(top[4], top[5], top[6], top[7], l1, r1);
+        splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl0, br0);
+        splitPairs(bottom[4], bottom[5], bottom[6], bottom[7], bl1, br1);
+        const __m256i tl = join(l0, l1), tr = join(r0, r1), bl = join(bl0, bl1), br = join(br0, br1);
+        __m256i wxLo, wxHi, wyLo = rowWyLo, wyHi = rowWyHi;
+        spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wxs + i)), wxLo, wxHi);
+        if constexpr (!RowT) spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wys + i)), wyLo, wyHi);
+        const __m256i topLo = lerp16(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+        const __m256i topHi = lerp16(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+        const __m256i bottomLo = lerp16(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+        const __m256i bottomHi = lerp16(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+        __m256i lo = lerp16(topLo, bottomLo, wyLo), hi = lerp16(topHi, bottomHi, wyHi);
+        if constexpr (C == Colour::Uniform) {
+            lo = div255(_mm256_mullo_epi16(lo, tint));
+            hi = div255(_mm256_mullo_epi16(hi, tint));
+        }
+        __m256i dst = z;
+        if constexpr (B != SoftBlend::Opaque || Use) dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        if constexpr (B != SoftBlend::Opaque) {
+            lo = over<B>(lo, _mm256_unpacklo_epi8(dst, z));
+            hi = over<B>(hi, _mm256_unpackhi_epi8(dst, z));
+        }
+        __m256i out = _mm256_packus_epi16(lo, hi);
+        if constexpr (Use) out = _mm256_blendv_epi8(out, dst, keep);  // they keep their colour
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+    }
+}
+#undef SOFT_AVX2
+}  // namespace wide
+
+// The first n4 pixels of [x0, x1), four at a time (Wide: eight with AVX2 where they go). Pairs:
+// texel pairs are read 8 bytes at once (textures at least two wide).
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs, bool Wide>
 SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
     const Texture& tx = sh.tex;
     const i64 ds = row.step[0], dt = row.step[1];
@@ -105,7 +190,7 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
     // In batches: the texel positions and weights of a batch first, for all its pixels at once,
     // then the texels and the blend; the two halves keep their dependency chains short.
     constexpr int kBatch = 64;
-    alignas(16) std::int32_t offset[kBatch], below[kBatch], wxs[kBatch], wys[kBatch];
+    alignas(32) std::int32_t offset[kBatch], below[kBatch], wxs[kBatch], wys[kBatch];
     for (int done = 0; done < n4; done += kBatch) {
         const int count = std::min(kBatch, n4 - done);
         for (int i = 0; i < count; i += 4) {
@@ -131,7 +216,13 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
             s = _mm_add_epi32(s, s4);
             t = _mm_add_epi32(t, t4);
         }
-        for (int i = 0; i < count; i += 4, d += 16, st += 4) {
+        int i = 0;
+        if constexpr (Wide && !Nearest) {
+            i = count & ~7;
+            wide::linearBatch<B, C, Use, RowT, Pairs>(tx.rgba, offset, below, wxs, wys, _mm_cvtsi128_si32(down), wy, tint, sh.ref, d, st, i);
+            d += std::size_t(i) * 4, st += i;
+        }
+        for (; i < count; i += 4, d += 16, st += 4) {
             __m128i keep = z;  // Use: the pixels whose stencil differs, all ones
             if constexpr (Use) {
                 const __m128i m = _mm_cmpeq_epi8(SseOps::load32(st), ref);
@@ -174,14 +265,15 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
     }
 }
 
-// The same code for processors with AVX2: its three-operand forms save most register copies.
+// The same code for processors with AVX2: eight pixels at a time where they go, and the
+// three-operand forms that save most register copies.
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 [[gnu::target("avx2")]] void quadsAvx2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
-    quads<Nearest, B, C, Use, RowT, Pairs>(sh, tg, y, x0, n4, row);
+    quads<Nearest, B, C, Use, RowT, Pairs, true>(sh, tg, y, x0, n4, row);
 }
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 void quadsSse2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
-    quads<Nearest, B, C, Use, RowT, Pairs>(sh, tg, y, x0, n4, row);
+    quads<Nearest, B, C, Use, RowT, Pairs, false>(sh, tg, y, x0, n4, row);
 }
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 SOFT_INLINE void quadsHere(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
