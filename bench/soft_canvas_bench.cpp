@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     const auto rotated = sprites(translucent, Shape::Rotated, 13);
     run("rotated alpha", rotated, false, SoftBlend::Alpha, {});
     run("rotated additive", rotated, false, SoftBlend::Additive, {});
+    auto tinted = rotated;  // one colour for the whole quad, not white
+    for (Sprite& s : tinted)
+        for (eng::Vertex& v : s.v) v.color = {200, 180, 160, 200};
+    run("rotated tinted", tinted, false, SoftBlend::Alpha, {});
     run("stencil use", scaled, false, SoftBlend::Alpha, {SoftStencil::Mode::Use, 1, -1});
     return 0;
 }

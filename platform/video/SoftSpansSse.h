@@ -1,6 +1,7 @@
 #pragma once
-// SSE2 spans of the CPU canvas: four pixels at a time, with the arithmetic of SoftPixels.h (so
-// the same bytes as the plain form), texel positions found for the four at once.
+// SSE2 spans of the CPU canvas: four pixels at a time (eight with AVX2, chosen at run time),
+// with the arithmetic of SoftPixels.h (so the same bytes as the plain form), texel positions
+// found for a batch at once.
 #ifdef __SSE2__
 #include <immintrin.h>
 
