@@ -19,8 +19,8 @@ namespace plat {
 // (setTexturesInMemory(true)); clips, blend modes, damage tracking and the backdrop under
 // animations are those of GlRenderer, and a damage-tracked frame equals a full redraw byte for byte.
 //
-// Small changes are drawn on the calling thread alone; a frame that redraws many pixels is cut
-// into bands drawn by worker threads at once (the canvas allows disjoint rectangles in
+// Small changes are drawn on the calling thread alone; a frame with much to draw (several layers
+// over most of the window) is cut into bands drawn by worker threads at once (the canvas allows disjoint rectangles in
 // parallel). Main thread only; the workers live as long as the renderer.
 class SoftRenderer final : public FrameRenderer {
 public:
