@@ -108,7 +108,7 @@ void DesktopLoop::drawFrame() {
 
 bool DesktopLoop::saveScreenshot(const std::string& path) {
     if (!window_) return false;
-    if (renderer_) renderer_->invalidate();
+    renderer_->invalidate();
     drawFrame();
     std::string why;
     if (!savePng(renderer_->readFrame(), path, &why)) {

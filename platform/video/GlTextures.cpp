@@ -64,7 +64,6 @@ void setGlContextAlive(bool alive) {
 bool glContextAlive() { return g_alive; }
 
 void setTexturesInMemory(bool on) { g_inMemory = on; }
-bool texturesInMemory() { return g_inMemory; }
 
 const SoftTexture* textureInMemory(std::uint32_t handle) {
     const auto it = g_memory.find(handle);

@@ -14,7 +14,6 @@ void setGlContextAlive(bool alive);
 // Keeps the pixels of textures made from now on in memory, for the CPU renderer, instead of
 // uploading them to GL (set while no texture is live; a new or lost context clears it).
 void setTexturesInMemory(bool on);
-[[nodiscard]] bool texturesInMemory();
 
 // Uploads premultiplied RGBA pixels as a linear-filtered, edge-clamped texture (or keeps them in
 // memory); 0 on failure (no context, or larger than the GPU allows).

@@ -42,7 +42,6 @@ public:
     [[nodiscard]] static unsigned defaultWorkers();
 
     void setDesignSize(eng::Size s) override { design_ = s; }
-    void setClearColor(eng::Color4 c) { clear_ = c; }
     void setFullRedraw(bool on) override;
     void invalidate() override { frame_.invalidate(); }
     void render(const eng::DrawList& list, int viewportWidth, int viewportHeight) override;
@@ -52,13 +51,11 @@ public:
     void show(GameWindow& window) override;
     [[nodiscard]] Picture readFrame() const override;
 
-    [[nodiscard]] const SoftCanvas& canvas() const { return canvas_; }
+private:
     // The rectangles drawn since the last call (y from the bottom), for showing them.
     [[nodiscard]] std::vector<PixelRect> takeChanged();
-
-private:
-    // Rectangles cost the CPU only their pixels: many keep scattered changes (rain) small, and
-    // only a change of nearly everything is drawn whole.
+    // Rectangles cost the CPU only their pixels: many keep scattered changes small. A change of
+    // half the window or more is drawn whole, as by the GL renderer.
     static constexpr std::size_t kMaxRects = 48;
     static constexpr double kFullShare = 0.5;
 
