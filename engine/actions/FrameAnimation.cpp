@@ -41,9 +41,38 @@ void FrameAnimation::show(Sprite& sprite, std::size_t index) {
         return;
     }
     if (sprite.pictureName() == files_[index]) return;
-    Engine* e = Engine::current();
-    // A picture that will not decode keeps the one on show (the cache logs it once).
-    if (TexturePtr tex = e ? e->textures.getTransient(files_[index]) : nullptr) sprite.setTexture(std::move(tex));
+    TexturePtr tex = index < kept_.size() ? kept_[index] : nullptr;
+    if (!tex) {
+        Engine* e = Engine::current();
+        tex = e ? e->textures.getTransient(files_[index]) : nullptr;
+        // A picture that will not decode keeps the one on show (the cache logs it once).
+        if (!tex) return;
+        keep(index, tex);
+    }
+    sprite.setTexture(std::move(tex));
+}
+
+void FrameAnimation::keep(std::size_t index, const TexturePtr& picture) {
+    if (streaming_) return;
+    const auto pixels = static_cast<std::size_t>(std::max(0, picture->width())) *
+                        static_cast<std::size_t>(std::max(0, picture->height()));
+    largestPixels_ = std::max(largestPixels_, pixels);
+    // Every picture is counted at the largest size seen, so what is kept never exceeds the
+    // budget; once that does not fit, the animation streams from then on.
+    if (largestPixels_ > kKeptBytes / 4 / files_.size()) {
+        streaming_ = true;
+        kept_.clear();
+        kept_.shrink_to_fit();
+        return;
+    }
+    if (kept_.empty()) kept_.resize(files_.size());
+    kept_[index] = picture;
+}
+
+void FrameAnimation::stop() {
+    kept_.clear();
+    kept_.shrink_to_fit();
+    TimedAction::stop();
 }
 
 void FrameAnimation::update(double p) {

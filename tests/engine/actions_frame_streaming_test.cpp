@@ -1,12 +1,16 @@
-// Frame animations from files decode each picture when it is due and keep only the one shown.
+// Frame animations from files decode each picture when it is first due; small ones keep what
+// they decoded for the next passes, large ones keep only the picture shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <map>
+#include <utility>
 
 #include <unistd.h>
 
+#include "engine/actions/Composite.h"
 #include "engine/actions/FrameAnimation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -15,15 +19,24 @@
 
 namespace {
 
-// Makes textures of width 100 + frame number and counts the decodes.
+// Makes textures of 100 + frame number by 10 pixels unless `sizes` says otherwise, counts the
+// decodes and sees which textures are still alive.
 class CountingSource : public eng::ImageSource {
 public:
     int loads = 0;
-    std::set<eng::Texture*> alive;
+    std::map<int, std::pair<int, int>> sizes;
+    std::vector<std::weak_ptr<eng::Texture>> made;
     eng::TexturePtr load(const std::string& name, const std::string&) override {
         ++loads;
         const int n = std::stoi(name.substr(name.rfind('/') + 1));
-        return std::make_shared<eng::Texture>(name, 100 + n, 10);
+        const auto it = sizes.find(n);
+        const auto [w, h] = it != sizes.end() ? it->second : std::pair{100 + n, 10};
+        auto tex = std::make_shared<eng::Texture>(name, w, h);
+        made.push_back(tex);
+        return tex;
+    }
+    [[nodiscard]] int alive() const {
+        return static_cast<int>(std::count_if(made.begin(), made.end(), [](const auto& t) { return !t.expired(); }));
     }
 };
 
@@ -51,20 +64,70 @@ struct StreamingTest : ::testing::Test {
     }
 };
 
-TEST_F(StreamingTest, StartingAnAnimationDecodesOnePictureAndKeepsOnlyTheOneShown) {
+TEST_F(StreamingTest, StartingALargeAnimationDecodesOnePictureAndKeepsOnlyTheOneShown) {
+    for (int n = 1; n <= 80; ++n) source->sizes[n] = {580, 524};  // 80 x 1.2 MB decoded
     auto sprite = eng::Node::make<eng::Sprite>();
     scene->addChild(sprite);
-    auto anim = eng::FrameAnimation::fromFiles(names(1, 80), 0.2, 1);
+    auto anim = eng::FrameAnimation::fromFiles(names(1, 80), 0.2, 2);
     EXPECT_EQ(anim->frameCount(), 80u);
-    EXPECT_NEAR(anim->duration(), 16.0, 1e-9);
+    EXPECT_NEAR(anim->duration(), 32.0, 1e-9);
     sprite->runAction(anim);
     engine.tick(1.0f / 30.0f);
     EXPECT_EQ(source->loads, 1);
-    EXPECT_EQ(sprite->contentSize().width, 101);
-    for (int i = 0; i < 30 * 17; ++i) engine.tick(1.0f / 30.0f);
-    EXPECT_EQ(source->loads, 80);            // each picture once, when it was due
+    EXPECT_EQ(sprite->contentSize().width, 580);
+    int mostAlive = 0;
+    for (int i = 0; i < 30 * 33; ++i) {
+        engine.tick(1.0f / 30.0f);
+        mostAlive = std::max(mostAlive, source->alive());
+    }
+    EXPECT_EQ(mostAlive, 1);
+    EXPECT_EQ(source->loads, 160);          // each picture on each pass, when it was due
     EXPECT_EQ(engine.textures.size(), 0u);  // none kept by the cache
-    EXPECT_EQ(sprite->contentSize().width, 180);
+    EXPECT_EQ(sprite->pictureName(), "walk/80.png");
+}
+
+TEST_F(StreamingTest, ASmallLoopDecodesEachPictureOnceAndLetsThemGoWithTheAnimation) {
+    auto sprite = eng::Node::make<eng::Sprite>();
+    scene->addChild(sprite);
+    // As the game plays its loops: one pass wrapped in a repeat that starts it again.
+    sprite->runAction(std::make_shared<eng::Repeat>(eng::FrameAnimation::fromFiles(names(1, 12), 0.2, 1), 4u));
+    for (int i = 0; i < 30 * 9; ++i) engine.tick(1.0f / 30.0f);
+    EXPECT_EQ(source->loads, 12);
+    EXPECT_EQ(source->alive(), 12);
+    sprite->stopAllActions();
+    EXPECT_EQ(source->alive(), 1);  // the one on show
+    EXPECT_EQ(engine.textures.size(), 0u);
+}
+
+// Three passes of an animation: kept pictures are decoded once, streamed ones on every pass.
+TEST_F(StreamingTest, PicturesAreKeptOnlyWhileAllOfThemFitTheBudget) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> sizes;
+        bool kept;
+    };
+    const std::pair<int, int> quarter{512, 512};  // a quarter of the budget
+    const Case cases[] = {
+        {"exactly the budget", {quarter, quarter, quarter, quarter}, true},
+        {"one row over the budget", {quarter, quarter, quarter, {512, 513}}, false},
+        {"a large picture after small ones", {{10, 10}, {10, 10}, {1024, 1024}}, false},
+        {"a small picture after a large one", {{2048, 1024}, {10, 10}}, false},
+    };
+    static_assert(eng::FrameAnimation::kKeptBytes == 4u * 512 * 512 * 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source->loads = 0;
+        source->made.clear();
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) source->sizes[static_cast<int>(i) + 1] = c.sizes[i];
+        const int count = static_cast<int>(c.sizes.size());
+        auto sprite = eng::Node::make<eng::Sprite>();
+        scene->addChild(sprite);
+        sprite->runAction(eng::FrameAnimation::fromFiles(names(1, count), 0.1, 3));
+        for (int i = 0; i < 3 * count * 3 - 1; ++i) engine.tick(1.0f / 30.0f);
+        EXPECT_EQ(source->loads, c.kept ? count : 3 * count);
+        EXPECT_EQ(source->alive(), c.kept ? count : 1);
+        sprite->removeFromParent(true);
+    }
 }
 
 TEST_F(StreamingTest, MissingFilesAreLeftOutAndSpritesShowingOneFrameShareIt) {
