@@ -32,7 +32,7 @@ struct Sprite {
 
 SoftTexture picture(int size, bool opaque, unsigned seed) {
     std::mt19937 rng(seed);
-    SoftTexture t{size, size, std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size) * 4)};
+    SoftTexture t{size, size, std::vector<std::uint8_t>(std::size_t(size) * std::size_t(size) * 4), {}};
     for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
         const auto a = opaque ? 255u : rng() % 256;
         for (std::size_t k = 0; k < 3; ++k) t.rgba[i + k] = std::uint8_t(rng() % (a + 1));

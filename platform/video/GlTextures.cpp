@@ -76,7 +76,8 @@ std::uint32_t uploadTexture(const Picture& p) {
     if (g_inMemory) {
         // Handles count up from 1 and are never reused while the store lives.
         const std::uint32_t handle = ++g_lastMemoryHandle;
-        g_memory[handle] = SoftTexture{p.width, p.height, p.rgba};
+        SoftTexture& t = g_memory[handle] = SoftTexture{p.width, p.height, p.rgba, {}};
+        findTexelSpans(t);
         return record(handle, p);
     }
     GLint maxSize = 0;

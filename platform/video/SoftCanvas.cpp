@@ -161,6 +161,20 @@ bool sameColour(const eng::Color4& a, const eng::Color4& b) {
 
 }  // namespace
 
+void findTexelSpans(SoftTexture& t) {
+    t.rows.clear();
+    if (t.width <= 0 || t.height <= 0 || t.rgba.size() < std::size_t(t.width) * std::size_t(t.height) * 4) return;
+    t.rows.resize(std::size_t(t.height));
+    const auto zero = [](const std::uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) == 0; };
+    for (int y = 0; y < t.height; ++y) {
+        const std::uint8_t* row = t.rgba.data() + std::size_t(y) * std::size_t(t.width) * 4;
+        int first = 0, end = t.width;
+        while (first < end && zero(row + std::size_t(first) * 4)) ++first;
+        while (end > first && zero(row + std::size_t(end - 1) * 4)) --end;
+        t.rows[std::size_t(y)] = {first, end};
+    }
+}
+
 void SoftCanvas::resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
@@ -215,7 +229,8 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         if (texture->width <= 0 || texture->height <= 0 ||
             texture->rgba.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
             return;
-        shade.tex = {texture->rgba.data(), texture->width, texture->height};
+        const bool spansKnown = texture->rows.size() == std::size_t(texture->height);
+        shade.tex = {texture->rgba.data(), texture->width, texture->height, spansKnown ? texture->rows.data() : nullptr};
     } else {
         shade.tex = {kWhite, 1, 1};
         nearest = true;
@@ -232,6 +247,7 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         shade.newStencil = stencil.mode == SoftStencil::Mode::Mark ? std::uint8_t(std::min(255, stencil.ref + 1))
                                                                    : std::uint8_t(std::max(0, stencil.ref - 1));
     }
+    shade.skipsZeros = !generalOnly_ && blend != SoftBlend::Opaque && (stencil.mode == SoftStencil::Mode::Off || stencil.mode == SoftStencil::Mode::Use);
     const bool uniform = sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) && sameColour(v[0].color, v[3].color);
     shade.colour = !uniform ? soft::Colour::Varying
                    : sameColour(v[0].color, eng::Color4{255, 255, 255, 255}) ? soft::Colour::White

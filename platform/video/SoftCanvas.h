@@ -7,11 +7,22 @@
 
 namespace plat {
 
+// Where the texels of a picture's row that are not all zero lie: [first, end); none when equal.
+struct TexelSpan {
+    int first = 0, end = 0;
+};
+
 // A picture to sample: premultiplied RGBA, 8 bits each, top row first (v = 0 is its top edge).
 struct SoftTexture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
+    // One per row (findTexelSpans), or empty: not known. With them, blending quads skip the
+    // pixels whose samples can only be zero, which would leave those pixels as they are.
+    std::vector<TexelSpan> rows;
 };
+
+// Fills t.rows from its texels.
+void findTexelSpans(SoftTexture& t);
 
 enum class SoftBlend : std::uint8_t { Alpha, Additive, Opaque };
 

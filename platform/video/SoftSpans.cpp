@@ -184,6 +184,50 @@ bool exactTexels(const Shade& sh, int x0, int x1, const Row& row, const u8*& src
     return true;
 }
 
+// Narrows [x0, x1) to the pixels whose samples can take in a texel that is not all zero. A pixel
+// samples the rows floor(t), floor(t) + 1 and the columns floor(s), floor(s) + 1, clamped to the
+// edge (nearest picks one of them); the rows the span's t passes through bound the columns, and
+// the columns give the pixels along the row's s. The bounds are a texel wider than needed.
+void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
+    const i64 ds = row.step[0], dt = row.step[1];
+    const i64 tA = row.base[1] + i64(x0) * dt, tB = row.base[1] + i64(x1 - 1) * dt;
+    const i64 lastRow = tx.height - 1;
+    const int j0 = int(std::clamp<i64>(std::min(tA, tB) >> 16, 0, lastRow));
+    const int j1 = int(std::clamp<i64>((std::max(tA, tB) >> 16) + 1, 0, lastRow));
+    int first = tx.width, end = 0;
+    for (int j = j0; j <= j1; ++j) {
+        const TexelSpan& r = tx.rows[j];
+        if (r.first < r.end) first = std::min(first, r.first), end = std::max(end, r.end);
+    }
+    if (first >= end) {
+        x1 = x0;
+        return;
+    }
+    // Wanted: lo <= s < hi, each side open where the clamping at the edge reaches a texel in use.
+    const bool hasLo = first >= 3, hasHi = end + 1 <= tx.width - 1;
+    const i64 lo = i64(first - 2) << 16, hi = i64(end + 1) << 16;
+    const i64 base = row.base[0];
+    if (ds == 0) {
+        if ((hasLo && base < lo) || (hasHi && base >= hi)) x1 = x0;
+        return;
+    }
+    const auto floorDiv = [](i64 a, i64 b) {
+        const i64 q = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    };
+    // The first and one past the last pixel that can qualify (widened by one).
+    i64 from = x0, to = x1;
+    if (ds > 0) {
+        if (hasLo) from = std::max(from, floorDiv(lo - base, ds));
+        if (hasHi) to = std::min(to, floorDiv(hi - base, ds) + 1);
+    } else {
+        if (hasHi) from = std::max(from, floorDiv(base - hi, -ds));
+        if (hasLo) to = std::min(to, floorDiv(base - lo, -ds) + 1);
+    }
+    x0 = int(std::min<i64>(from, x1));
+    x1 = int(std::max<i64>(to, x0));
+}
+
 }  // namespace
 
 SpanPlan planSpans(const Shade& shade, bool generalOnly) {
@@ -199,6 +243,10 @@ SpanPlan planSpans(const Shade& shade, bool generalOnly) {
 }
 
 void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row) {
+    if (shade.skipsZeros && shade.tex.rows) {
+        narrowToTexels(shade.tex, row, x0, x1);
+        if (x0 >= x1) return;
+    }
     if (plan.exact) {
         const u8* src = nullptr;
         int dir = 0;

@@ -16,6 +16,7 @@ constexpr int kAttrs = 6;
 struct Texture {
     const std::uint8_t* rgba = nullptr;  // top row first
     int width = 1, height = 1;
+    const TexelSpan* rows = nullptr;     // per row, or null: not known
 };
 
 enum class Colour : std::uint8_t { White, Uniform, Varying };
@@ -31,6 +32,9 @@ struct Shade {
     int leastAlpha = 0;           // Mark / Unmark: the least texel alpha that counts
     Colour colour = Colour::White;
     std::uint8_t uniform[4] = {255, 255, 255, 255};
+    // A pixel whose sample is zero stays as it is (alpha or additive blends, no stencil marking),
+    // so spans may leave out the pixels that sample only all-zero texels.
+    bool skipsZeros = false;
 };
 
 // A row's attributes at the centre of its pixel 0, and their step per pixel: the value at pixel x

@@ -54,17 +54,20 @@ struct Item {
     float threshold = 0;  // StencilBegin
 };
 
-// Premultiplied test pictures: a soft disc, noise, an opaque pattern, an odd-sized one, a mask.
+// Premultiplied test pictures: a soft disc, noise, an opaque pattern, an odd-sized one, a mask,
+// and a streak: a narrow band amid transparent texels, with texels at both edges of its last rows
+// (where clamping at the edge reaches them). Each knows where its zero texels are.
 std::vector<SoftTexture> makeTextures() {
     std::mt19937 rng(7);
     const auto make = [](int w, int h, auto colour) {
-        SoftTexture t{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+        SoftTexture t{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4), {}};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 std::uint8_t* p = t.rgba.data() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
                 colour(x, y, p);
                 for (int k = 0; k < 3; ++k) p[k] = std::uint8_t((p[k] * p[3] + 127) / 255);
             }
+        plat::findTexelSpans(t);
         return t;
     };
     std::vector<SoftTexture> t;
@@ -87,9 +90,14 @@ std::vector<SoftTexture> makeTextures() {
         p[0] = p[1] = p[2] = 255;
         p[3] = std::uint8_t(std::clamp(255.0 * (28 - d) / 3, 0.0, 255.0));
     }));
+    t.push_back(make(40, 48, [](int x, int y, std::uint8_t* p) {
+        const bool band = y >= 4 && y < 44 && x >= 16 && x < 22, edges = y >= 44 && (x == 0 || x == 39);
+        p[0] = 90, p[1] = 140, p[2] = 255;
+        p[3] = band || edges ? std::uint8_t(120 + 20 * (x % 4)) : 0;
+    }));
     return t;
 }
-constexpr int kOpaqueTexture = 2, kMaskTexture = 4;
+constexpr int kOpaqueTexture = 2, kMaskTexture = 4, kStreakTexture = 5;
 
 // An axis-aligned quad over [x0, x1] × [y0, y1] showing [u0, u1] × [v0, v1] of the texture.
 Item rect(float x0, float y0, float x1, float y1, eng::Color4 c, int texture, float u0 = 0, float u1 = 1, float v0 = 0,
@@ -292,6 +300,17 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
                 }
         }
     }
+    // The streak, where spans leave out what samples only zeros: small turns either way, scaled,
+    // mirrored, beyond its edges, tinted, additive, nearest.
+    for (int i = 0; i < 24; ++i) {
+        const float x = 40.0f + 37.0f * float(i), angle = 0.09f * float(i - 12);
+        Item it = i % 3 == 0 ? rotated(x, 500, 26 + float(i), 30, angle, kWhite, kStreakTexture)
+                  : i % 3 == 1 ? rect(x + 20, 560, x - 5, 630, {100, 50, 20, 128}, kStreakTexture, -0.3f, 1.4f, 1.2f, -0.2f)
+                               : rotated(x, 420, 90, 70, angle * 3, {60, 60, 200, 200}, kStreakTexture);
+        it.additive = i % 4 == 1;
+        it.nearest = i % 5 == 2;
+        list.push_back(it);
+    }
     const auto random = randomList(tex, 3, 120);
     list.insert(list.end(), random.begin(), random.end());
     const auto masked = maskedList();
@@ -306,11 +325,12 @@ TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {
     std::vector<SoftTexture> tex;
     for (const auto& [w, h] : {std::pair{1, 9}, {9, 1}, {1, 1}, {2, 2}, {2, 7}}) {
         // Exactly sized, so that a read past the end shows under the sanitizers.
-        SoftTexture t{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+        SoftTexture t{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4), {}};
         for (std::size_t i = 0; i < t.rgba.size(); i += 4) {
-            t.rgba[i + 3] = std::uint8_t(rng());
+            t.rgba[i + 3] = i % 12 == 0 ? 0 : std::uint8_t(rng());  // some transparent
             for (std::size_t k = 0; k < 3; ++k) t.rgba[i + k] = std::uint8_t(rng() % (t.rgba[i + 3] + 1u));
         }
+        plat::findTexelSpans(t);
         tex.push_back(std::move(t));
     }
     std::vector<Item> list;
@@ -448,7 +468,7 @@ TEST(SoftCanvas, EdgeCentresBelongToOneTriangleAndOneQuad) {
 
 TEST(SoftCanvas, BlendsAndStencilFollowTheirFormulas) {
     // One pixel, one texel: each blend and stencil mode by a table of exact values.
-    const SoftTexture texel{1, 1, {100, 50, 0, 128}};
+    const SoftTexture texel{1, 1, {100, 50, 0, 128}, {}};
     struct Case {
         SoftBlend blend;
         eng::Color4 colour, before, after;
