@@ -224,17 +224,22 @@ bool GameWindow::showCpuPictures(std::string* error) {
     if (cpuPictures_) return true;
     // The window system's own surface, not one drawn through a GL renderer of SDL's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!SDL_GetWindowSurface(window_)) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
         setError(error, std::string("no window surface: ") + SDL_GetError());
         return false;
     }
+    // The usual X11 layout, with no alpha the window would show: drawn into as it is.
+    const SDL_PixelFormat& f = *surface->format;
+    intoSurface_ = SDL_BYTEORDER == SDL_LIL_ENDIAN && f.BytesPerPixel == 4 && f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0 &&
+                   f.Amask == 0;
     setGlContextAlive(false);
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
     copyRegion_ = nullptr;
     setGlContextAlive(true);
-    setTexturesInMemory(true);
+    setTexturesInMemory(true, intoSurface_);
     cpuPictures_ = true;
     // Sizes are still the X window's own where there is one (see drawableSize()).
     SDL_SysWMinfo info;
@@ -268,7 +273,10 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* from = canvas.row(height - 1 - y) + std::size_t(x0) * 4;
             auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch)) + x0;
-            if (f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0) {
+            if (canvas.blueFirst() && intoSurface_) {
+                // Already in the surface's layout.
+                std::memcpy(to, from, std::size_t(x1 - x0) * 4);
+            } else if (f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0) {
                 // The usual X11 layout: red and blue trade places in each 32-bit word.
                 int x = x0;
 #ifdef __SSE2__
@@ -299,6 +307,25 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
             }
         }
         shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+}
+
+GameWindow::SurfaceMemory GameWindow::surfaceMemory() {
+    SDL_Surface* surface = intoSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || !surface->pixels || surface->format->BytesPerPixel != 4) return {};
+    return {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+}
+
+void GameWindow::showSurface(const std::vector<PixelRect>& regions, int height) {
+    SDL_Surface* surface = intoSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface) return;
+    std::vector<SDL_Rect> shown;
+    shown.reserve(regions.size());
+    for (const PixelRect& r : regions) {
+        const int x0 = std::max(0, r.x0), x1 = std::min(r.x1, surface->w);
+        const int top = std::max(0, height - r.y1), bottom = std::min({height - r.y0, height, surface->h});
+        if (x0 < x1 && top < bottom) shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -56,6 +58,21 @@ public:
     // the screen; after a change of the window's surface, the whole canvas.
     void showPixels(const SoftCanvas& canvas, const std::vector<PixelRect>& regions);
 
+    // The window's surface, where the CPU can draw straight into it: 4 bytes a pixel (blue,
+    // green, red, a byte the window ignores), rows from the top. Decided by showCpuPictures(),
+    // which then stores textures blue first.
+    [[nodiscard]] bool drawsIntoSurface() const { return intoSurface_; }
+    struct SurfaceMemory {
+        std::uint8_t* top = nullptr;  // null: none now
+        int width = 0, height = 0;
+        std::ptrdiff_t pitch = 0;
+    };
+    // Valid until the next call (a resize makes a new one).
+    [[nodiscard]] SurfaceMemory surfaceMemory();
+    // Shows those rectangles of the surface as drawn there (rows from the bottom of a picture
+    // `height` rows tall at its top).
+    void showSurface(const std::vector<PixelRect>& regions, int height);
+
     // The bits the context actually got.
     [[nodiscard]] GlAttributes granted() const { return granted_; }
 
@@ -73,6 +90,7 @@ private:
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
     bool cpuPictures_ = false;
+    bool intoSurface_ = false;
     void* surface_ = nullptr;  // the SDL surface last shown into
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
 };

@@ -13,6 +13,7 @@ int g_live = 0;
 std::uint64_t g_serial = 0;
 std::unordered_map<std::uint32_t, TextureFacts> g_facts;
 bool g_inMemory = false;
+bool g_blueFirst = false;
 std::uint32_t g_lastMemoryHandle = 0;
 std::unordered_map<std::uint32_t, SoftTexture> g_memory;
 
@@ -59,11 +60,15 @@ void setGlContextAlive(bool alive) {
     g_facts.clear();
     g_memory.clear();
     g_inMemory = false;
+    g_blueFirst = false;
     ++g_serial;
 }
 bool glContextAlive() { return g_alive; }
 
-void setTexturesInMemory(bool on) { g_inMemory = on; }
+void setTexturesInMemory(bool on, bool blueFirst) {
+    g_inMemory = on;
+    g_blueFirst = on && blueFirst;
+}
 
 const SoftTexture* textureInMemory(std::uint32_t handle) {
     const auto it = g_memory.find(handle);
@@ -77,6 +82,8 @@ std::uint32_t uploadTexture(const Picture& p) {
         // Handles count up from 1 and are never reused while the store lives.
         const std::uint32_t handle = ++g_lastMemoryHandle;
         SoftTexture& t = g_memory[handle] = SoftTexture{p.width, p.height, p.rgba, {}};
+        if (g_blueFirst)
+            for (std::size_t i = 0, n = t.rgba.size(); i + 3 < n; i += 4) std::swap(t.rgba[i], t.rgba[i + 2]);
         findTexelSpans(t);
         return record(handle, p);
     }

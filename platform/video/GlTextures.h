@@ -13,7 +13,8 @@ void setGlContextAlive(bool alive);
 
 // Keeps the pixels of textures made from now on in memory, for the CPU renderer, instead of
 // uploading them to GL (set while no texture is live; a new or lost context clears it).
-void setTexturesInMemory(bool on);
+// Blue first: red and blue trade places in each texel, to match a canvas drawn blue first.
+void setTexturesInMemory(bool on, bool blueFirst = false);
 
 // Uploads premultiplied RGBA pixels as a linear-filtered, edge-clamped texture (or keeps them in
 // memory); 0 on failure (no context, or larger than the GPU allows).

@@ -181,6 +181,17 @@ void SoftCanvas::resize(int width, int height) {
     const std::size_t n = std::size_t(width_) * std::size_t(height_);
     colour_.resize(n * 4);
     stencil_.resize(n);
+    base_ = colour_.data();
+    stride_ = std::ptrdiff_t(width_) * 4;
+}
+
+void SoftCanvas::useMemory(std::uint8_t* top, int width, int height, std::ptrdiff_t pitch) {
+    width_ = top ? std::max(0, width) : 0;
+    height_ = top ? std::max(0, height) : 0;
+    colour_ = {};
+    stencil_.resize(std::size_t(width_) * std::size_t(height_));
+    base_ = height_ > 0 ? top + std::ptrdiff_t(height_ - 1) * pitch : nullptr;
+    stride_ = -pitch;
 }
 
 PixelRect SoftCanvas::clipped(const PixelRect& r) const {
@@ -192,9 +203,10 @@ PixelRect SoftCanvas::clipped(const PixelRect& r) const {
 void SoftCanvas::fill(const PixelRect& r, eng::Color4 c) {
     const PixelRect a = clipped(r);
     if (a.empty()) return;
+    if (blueFirst_) std::swap(c.r, c.b);
     const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
     for (int y = a.y0; y < a.y1; ++y) {
-        std::uint8_t* d = colour_.data() + rowOffset(y) + std::size_t(a.x0) * 4;
+        std::uint8_t* d = base_ + rowOffset(y) + std::size_t(a.x0) * 4;
         for (int x = a.x0; x < a.x1; ++x, d += 4) std::memcpy(d, px, 4);
     }
 }
@@ -212,7 +224,7 @@ void SoftCanvas::copyFrom(const SoftCanvas& other, const PixelRect& r) {
     a.y1 = std::min(a.y1, other.height_);
     if (a.empty()) return;
     for (int y = a.y0; y < a.y1; ++y)
-        std::memcpy(colour_.data() + rowOffset(y) + std::size_t(a.x0) * 4, other.colour_.data() + other.rowOffset(y) + std::size_t(a.x0) * 4,
+        std::memcpy(base_ + rowOffset(y) + std::size_t(a.x0) * 4, other.base_ + other.rowOffset(y) + std::size_t(a.x0) * 4,
                     std::size_t(a.x1 - a.x0) * 4);
 }
 
@@ -253,6 +265,7 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
                    : sameColour(v[0].color, eng::Color4{255, 255, 255, 255}) ? soft::Colour::White
                                                                              : soft::Colour::Uniform;
     shade.uniform[0] = v[0].color.r, shade.uniform[1] = v[0].color.g, shade.uniform[2] = v[0].color.b, shade.uniform[3] = v[0].color.a;
+    if (blueFirst_) std::swap(shade.uniform[0], shade.uniform[2]);
 
     Corner corners[4];
     for (int i = 0; i < 4; ++i) {
@@ -264,8 +277,9 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         c.a[0] = double(s.u) * shade.tex.width - 0.5;
         c.a[1] = double(s.v) * shade.tex.height - 0.5;
         c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
+        if (blueFirst_) std::swap(c.a[2], c.a[4]);
     }
-    soft::Target target{colour_.data(), stencil_.data(), width_};
+    soft::Target target{base_, stencil_.data(), width_, stride_};
     const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
     const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
     const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
@@ -280,9 +294,9 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
     }
     const int yFirst = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]);
+    soft::Row row[2];  // only the first `attrs` values are set and read
     for (int y = yFirst; y < yLast; ++y) {
         int x0[2] = {0, 0}, x1[2] = {0, 0};
-        soft::Row row[2];
         for (int i = 0; i < 2; ++i) {
             if (!walk[i] || y < yStart[i] || y >= yEnd[i]) continue;
             walk[i]->span(area.x0, area.x1, x0[i], x1[i]);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,11 +56,20 @@ struct SoftStencil {
 // different threads at once. resize() must not run alongside anything.
 class SoftCanvas {
 public:
-    void resize(int width, int height);  // contents undefined afterwards
+    void resize(int width, int height);  // in its own memory; contents undefined afterwards
+    // Draws into memory it does not own (a window's surface), `pitch` bytes a row, its top row
+    // first, until the next resize() or useMemory(); contents as they are there. The stencil
+    // stays the canvas's own.
+    void useMemory(std::uint8_t* top, int width, int height, std::ptrdiff_t pitch);
+    // Blue first: the red and blue bytes of each pixel trade places (the layout of most window
+    // surfaces). Colours given to fill() and drawQuad() are swapped to match; textures must be
+    // stored the same way. Default off.
+    void setBlueFirst(bool on) { blueFirst_ = on; }
+    [[nodiscard]] bool blueFirst() const { return blueFirst_; }
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
-    // 4 * width bytes RGBA; y = 0 is the BOTTOM row.
-    [[nodiscard]] const std::uint8_t* row(int y) const { return colour_.data() + rowOffset(y); }
+    // 4 * width bytes RGBA (BGRA when blue first); y = 0 is the BOTTOM row.
+    [[nodiscard]] const std::uint8_t* row(int y) const { return base_ + rowOffset(y); }
     void fill(const PixelRect& r, eng::Color4 c);  // colour only, clipped to the canvas
     void clearStencil(const PixelRect& r);         // stencil to 0
     // The colour of `other` (of the same size) in r.
@@ -71,11 +81,14 @@ public:
 private:
     friend struct SoftCanvasProbe;  // tests: forcing the general path
 
-    [[nodiscard]] std::size_t rowOffset(int y) const { return std::size_t(y) * std::size_t(width_) * 4; }
+    [[nodiscard]] std::ptrdiff_t rowOffset(int y) const { return std::ptrdiff_t(y) * stride_; }
     [[nodiscard]] PixelRect clipped(const PixelRect& r) const;
 
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> colour_;
+    std::vector<std::uint8_t> colour_;  // its own memory
+    std::uint8_t* base_ = nullptr;      // the bottom row, in colour_ or elsewhere
+    std::ptrdiff_t stride_ = 0;         // from a row to the one above
+    bool blueFirst_ = false;
     std::vector<std::uint8_t> stencil_;
     bool generalOnly_ = false;  // every quad through the general path (tests compare the two)
 };

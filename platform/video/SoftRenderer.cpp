@@ -59,10 +59,7 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     if (viewportWidth <= 0 || viewportHeight <= 0) return;
     if (!(design_.width > 0)) design_.width = 960;
     if (!(design_.height > 0)) design_.height = 640;
-    if (canvas_.width() != viewportWidth || canvas_.height() != viewportHeight) {
-        canvas_.resize(viewportWidth, viewportHeight);
-        frame_.invalidate();
-    }
+    if (!placeCanvas(viewportWidth, viewportHeight)) frame_.invalidate();
     const std::vector<eng::DrawCommand>& commands = list.commands();
     for (const eng::DrawCommand& c : commands) stats_.quads += c.kind == eng::DrawCommand::Kind::Quad;
     const bool full = !frame_.begin(commands, viewportWidth, viewportHeight, design_, clear_, !fullRedraw_);
@@ -129,7 +126,10 @@ long SoftRenderer::draw(const std::vector<eng::DrawCommand>& list, SoftCanvas& t
 // commands have stayed the same for a few drawn frames, draws them alone into a new one.
 void SoftRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list) {
     const BackdropPlan::Step step = backdrop_.update(list, frame_);
-    if (step.drop) backdropCanvas_ = SoftCanvas();
+    if (step.drop) {
+        backdropCanvas_ = SoftCanvas();
+        backdropCanvas_.setBlueFirst(canvas_.blueFirst());
+    }
     if (step.make == 0) return;
     // Drawn as they stand alone: what later commands cover now may show later.
     const std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(step.make));
@@ -285,7 +285,34 @@ std::vector<PixelRect> SoftRenderer::takeChanged() {
     return out;
 }
 
-void SoftRenderer::show(GameWindow& window) { window.showPixels(canvas_, takeChanged()); }
+void SoftRenderer::drawIntoWindow(GameWindow& window) {
+    if (!window.drawsIntoSurface()) return;
+    window_ = &window;
+    canvas_.setBlueFirst(true);
+    backdropCanvas_.setBlueFirst(true);
+    frame_.invalidate();
+}
+
+bool SoftRenderer::placeCanvas(int width, int height) {
+    if (window_) {
+        const GameWindow::SurfaceMemory m = window_->surfaceMemory();
+        if (m.top && m.width >= width && m.height >= height) {
+            if (m.top == memory_ && m.pitch == pitch_ && canvas_.width() == width && canvas_.height() == height) return true;
+            canvas_.useMemory(m.top, width, height, m.pitch);
+            memory_ = m.top, pitch_ = m.pitch;
+            return false;
+        }
+    }
+    if (!memory_ && canvas_.width() == width && canvas_.height() == height) return true;
+    canvas_.resize(width, height);
+    memory_ = nullptr;
+    return false;
+}
+
+void SoftRenderer::show(GameWindow& window) {
+    if (memory_ && &window == window_) window.showSurface(takeChanged(), canvas_.height());
+    else window.showPixels(canvas_, takeChanged());
+}
 
 Picture SoftRenderer::readFrame() const {
     Picture p;
@@ -299,6 +326,8 @@ Picture SoftRenderer::readFrame() const {
     for (int y = 0; y < height; ++y) std::copy_n(canvas_.row(height - 1 - y), row, p.rgba.data() + row * std::size_t(y));
     std::uint8_t* px = p.rgba.data();
     for (std::size_t i = 3, n = p.rgba.size(); i < n; i += 4) px[i] = 255;
+    if (canvas_.blueFirst())
+        for (std::size_t i = 0, n = p.rgba.size(); i < n; i += 4) std::swap(px[i], px[i + 2]);
     return p;
 }
 

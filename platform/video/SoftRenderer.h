@@ -47,7 +47,11 @@ public:
     void render(const eng::DrawList& list, int viewportWidth, int viewportHeight) override;
     [[nodiscard]] const FrameStats& lastFrame() const override { return stats_; }
     [[nodiscard]] bool needsPresent() const override { return !changed_.empty(); }
-    // Copies the changed rectangles into the window's surface.
+    // Draws from now on straight into the window's surface where the window takes that
+    // (GameWindow::drawsIntoSurface), blue first; show() then only tells it what changed.
+    void drawIntoWindow(GameWindow& window);
+    // Shows the changed rectangles in the window (copying them into its surface unless they were
+    // drawn there).
     void show(GameWindow& window) override;
     [[nodiscard]] Picture readFrame() const override;
 
@@ -59,6 +63,9 @@ private:
     static constexpr std::size_t kMaxRects = 48;
     static constexpr double kFullShare = 0.5;
 
+    // Puts the canvas where this frame is drawn: in the window's surface when it has one large
+    // enough, else in memory of its own. False when that moved: everything must be drawn anew.
+    [[nodiscard]] bool placeCanvas(int width, int height);
     long draw(const std::vector<eng::DrawCommand>& list, SoftCanvas& target, const std::vector<PixelRect>& rects);
     void updateBackdrop(const std::vector<eng::DrawCommand>& list);
     // Draws the list into the rectangle from scratch; workers call it at once for disjoint bands.
@@ -70,6 +77,9 @@ private:
     eng::Color4 clear_{0, 0, 0, 255};
     bool fullRedraw_ = false;
     SoftCanvas canvas_;
+    GameWindow* window_ = nullptr;     // drawn into, when set
+    std::uint8_t* memory_ = nullptr;   // the window's memory the canvas is in, or null: its own
+    std::ptrdiff_t pitch_ = 0;
     // The leading commands drawn alone while they stay the same (see BackdropPlan).
     SoftCanvas backdropCanvas_;
     BackdropPlan backdrop_;

@@ -57,7 +57,7 @@ void sampledSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const
     if constexpr (std::is_same_v<Ops, SseOps>) x0 = sse::sampledQuads<Nearest, B, C, Use, RowT>(sh, tg, y, x0, x1, row);
 #endif
     const Texture& tx = sh.tex;
-    u8* d = tg.colour + (std::size_t(y) * std::size_t(tg.width) + std::size_t(x0)) * 4;
+    u8* d = tg.colour + std::ptrdiff_t(y) * tg.stride + std::ptrdiff_t(x0) * 4;
     const u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width);
     const i64 ds = row.step[0], dt = row.step[1];
     i64 s = row.base[0] + i64(x0) * ds, t = row.base[1] + i64(x0) * dt;
@@ -251,7 +251,7 @@ void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, in
         const u8* src = nullptr;
         int dir = 0;
         if (exactTexels(shade, x0, x1, row, src, dir)) {
-            plan.exact(shade, target.colour + (std::size_t(y) * std::size_t(target.width) + std::size_t(x0)) * 4, x1 - x0, src, dir);
+            plan.exact(shade, target.colour + std::ptrdiff_t(y) * target.stride + std::ptrdiff_t(x0) * 4, x1 - x0, src, dir);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The per-pixel work of SoftCanvas: one row span of a triangle at a time.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/video/SoftCanvas.h"
@@ -45,9 +46,10 @@ struct Row {
 };
 
 struct Target {
-    std::uint8_t* colour;   // bottom row first, 4 bytes a pixel
-    std::uint8_t* stencil;  // one byte a pixel
+    std::uint8_t* colour;   // the bottom row, 4 bytes a pixel
+    std::uint8_t* stencil;  // one byte a pixel, width a row, bottom row first
     int width;
+    std::ptrdiff_t stride;  // colour bytes from a row to the one above
 };
 
 // The span functions chosen for a quad, once.

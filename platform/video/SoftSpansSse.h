@@ -99,10 +99,51 @@ SOFT_AVX2 __m256i over(__m256i s, __m256i dst) {
     return _mm256_blendv_epi8(_mm256_add_epi16(s, dst), blended, alphaLanes);
 }
 
+SOFT_AVX2 __m256i load256(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+SOFT_AVX2 int laneMask(__m256i v) { return _mm256_movemask_ps(_mm256_castsi256_ps(v)); }
+
+// The texel pairs of eight pixels read as runs of a row, where their columns run on one by one
+// (c, c + 1, ... c + 7, as under an unscaled, slightly turned quad) within one row, or within
+// two neighbouring rows split among the pixels: the left texels, the right ones, and the same in
+// the rows below. The texels the pixel-by-pixel reads would give; false where that does not hold.
+template <bool RowT>
+SOFT_AVX2 bool runTexels(const u8* texels, const std::int32_t* offset, const std::int32_t* below, int step, int rowBytes, __m256i& tl,
+                         __m256i& tr, __m256i& bl, __m256i& br) {
+    const int o0 = offset[0];
+    const __m256i run = _mm256_add_epi32(_mm256_set1_epi32(o0), _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
+    const __m256i rel = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(offset)), run);
+    const int inRow = laneMask(_mm256_cmpeq_epi32(rel, _mm256_setzero_si256()));
+    int down = step;
+    if constexpr (!RowT) {
+        down = below[0];
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(below));
+        if (laneMask(_mm256_cmpeq_epi32(b, _mm256_set1_epi32(down))) != 0xff) return false;
+    }
+    int other = 0, r = 0;
+    if (inRow != 0xff) {
+        // The pixels past a change of row sit one row up or down, with a row below them too.
+        r = _mm256_extract_epi32(rel, 7);
+        if (RowT || down != rowBytes || (r != rowBytes && r != -rowBytes)) return false;
+        other = laneMask(_mm256_cmpeq_epi32(rel, _mm256_set1_epi32(r)));
+        if ((other | inRow) != 0xff) return false;
+    }
+    const u8* p = texels + o0;
+    tl = load256(p), tr = load256(p + 4), bl = load256(p + down), br = load256(p + down + 4);
+    if (other != 0) {
+        const __m256i pick = _mm256_cmpeq_epi32(rel, _mm256_set1_epi32(r));
+        const u8* q = p + r;
+        tl = _mm256_blendv_epi8(tl, load256(q), pick);
+        tr = _mm256_blendv_epi8(tr, load256(q + 4), pick);
+        bl = _mm256_blendv_epi8(bl, load256(q + rowBytes), pick);
+        br = _mm256_blendv_epi8(br, load256(q + rowBytes + 4), pick);
+    }
+    return true;
+}
+
 template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 [[gnu::target("avx2")]] void linearBatch(const u8* texels, const std::int32_t* offset, const std::int32_t* below, const std::int32_t* wxs,
-                                         const std::int32_t* wys, int step, __m128i rowWy, __m128i tint4, u8 ref, u8* d, const u8* st,
-                                         int count) {
+                                         const std::int32_t* wys, int step, int rowBytes, __m128i rowWy, __m128i tint4, u8 ref, u8* d,
+                                         const u8* st, int count) {
     const __m256i z = _mm256_setzero_si256(), tint = _mm256_broadcastsi128_si256(tint4);
     __m256i rowWyLo, rowWyHi;
     spreadWeights(_mm256_broadcastsi128_si256(rowWy), rowWyLo, rowWyHi);
@@ -113,19 +154,22 @@ template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
             if ((_mm_movemask_epi8(m) & 0xff) == 0) continue;  // none of the eight is drawn
             keep = _mm256_xor_si256(_mm256_cvtepi8_epi32(m), _mm256_set1_epi32(-1));
         }
-        __m128i top[8], bottom[8];
+        __m256i tl, tr, bl, br;
+        if (!Pairs || !runTexels<RowT>(texels, offset + i, below + i, step, rowBytes, tl, tr, bl, br)) {
+            __m128i top[8], bottom[8];
 #pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const u8* p = texels + offset[i + k];
-            top[k] = texelPair<Pairs>(p);
-            bottom[k] = texelPair<Pairs>(p + (RowT ? step : below[i + k]));
+            for (int k = 0; k < 8; ++k) {
+                const u8* p = texels + offset[i + k];
+                top[k] = texelPair<Pairs>(p);
+                bottom[k] = texelPair<Pairs>(p + (RowT ? step : below[i + k]));
+            }
+            __m128i l0, r0, l1, r1, bl0, br0, bl1, br1;
+            splitPairs(top[0], top[1], top[2], top[3], l0, r0);
+            splitPairs(top[4], top[5], top[6], top[7], l1, r1);
+            splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl0, br0);
+            splitPairs(bottom[4], bottom[5], bottom[6], bottom[7], bl1, br1);
+            tl = join(l0, l1), tr = join(r0, r1), bl = join(bl0, bl1), br = join(br0, br1);
         }
-        __m128i l0, r0, l1, r1, bl0, br0, bl1, br1;
-        splitPairs(top[0], top[1], top[2], top[3], l0, r0);
-        splitPairs(top[4], top[5], top[6], top[7], l1, r1);
-        splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl0, br0);
-        splitPairs(bottom[4], bottom[5], bottom[6], bottom[7], bl1, br1);
-        const __m256i tl = join(l0, l1), tr = join(r0, r1), bl = join(bl0, bl1), br = join(br0, br1);
         __m256i wxLo, wxHi, wyLo = rowWyLo, wyHi = rowWyHi;
         spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wxs + i)), wxLo, wxHi);
         if constexpr (!RowT) spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wys + i)), wyLo, wyHi);
@@ -169,7 +213,7 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
     const __m128i tint = _mm_set_epi16(short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]),
                                        short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]));
     const __m128i ref = _mm_set1_epi8(char(sh.ref));
-    u8* d = tg.colour + (std::size_t(y) * std::size_t(tg.width) + std::size_t(x0)) * 4;
+    u8* d = tg.colour + std::ptrdiff_t(y) * tg.stride + std::ptrdiff_t(x0) * 4;
     const u8* st = tg.stencil + std::size_t(y) * std::size_t(tg.width) + std::size_t(x0);
 
     // A texel's 8-bit weight towards the next one: the rounded fraction of each 16.16 lane.
@@ -220,7 +264,8 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
         int i = 0;
         if constexpr (Wide && !Nearest) {
             i = count & ~7;
-            wide::linearBatch<B, C, Use, RowT, Pairs>(tx.rgba, offset, below, wxs, wys, _mm_cvtsi128_si32(down), wy, tint, sh.ref, d, st, i);
+            wide::linearBatch<B, C, Use, RowT, Pairs>(tx.rgba, offset, below, wxs, wys, _mm_cvtsi128_si32(down), tx.width * 4, wy, tint, sh.ref,
+                                                      d, st, i);
             d += std::size_t(i) * 4, st += i;
         }
         for (; i < count; i += 4, d += 16, st += 4) {

@@ -173,7 +173,7 @@ std::vector<Item> randomList(const std::vector<SoftTexture>& tex, unsigned seed,
 // A clip: a mask of two discs (texel alpha above one half), some quads inside, then it is taken away.
 std::vector<Item> maskedList() {
     std::vector<Item> list;
-    list.push_back(rect(0, 0, kW, kH, {40, 60, 80, 255}, -1));
+    list.push_back(rect(0, 0, kW, kH, {20, 30, 40, 128}, -1));  // half see-through: what lies under it still counts
     list.push_back(marker(Kind::StencilBegin, 0.5f));
     list.push_back(rotated(300, 300, 400, 300, 0.3f, kWhite, kMaskTexture));
     list.push_back(rect(500, 100, 756, 356, kWhite, kMaskTexture));
@@ -309,6 +309,16 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
                                : rotated(x, 420, 90, 70, angle * 3, {60, 60, 200, 200}, kStreakTexture);
         it.additive = i % 4 == 1;
         it.nearest = i % 5 == 2;
+        list.push_back(it);
+    }
+    // Unscaled and slightly turned either way, as rocking signs: texels read as runs of rows, in
+    // one row or two, up or down; near the edges and the last row and column they are not.
+    for (int i = 0; i < 12; ++i) {
+        const int t = i % 4;
+        const float angle = (i % 2 ? -1.0f : 1.0f) * (0.004f + 0.011f * float(i)), x = 60.0f + 75.0f * float(i);
+        Item it = rotated(x, 120.0f + 37.0f * float(i % 5), float(tex[std::size_t(t)].width), float(tex[std::size_t(t)].height), angle,
+                          i % 3 ? kWhite : eng::Color4{100, 50, 20, 128}, t);
+        it.additive = i % 4 == 3;
         list.push_back(it);
     }
     const auto random = randomList(tex, 3, 120);
