@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/files/FileLookup.h"
 #include "engine/render/ImageSource.h"
 #include "engine/util/Log.h"
@@ -29,11 +31,36 @@ TexturePtr TextureCache::get(const std::string& name) {
 TexturePtr TextureCache::getTransient(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (auto it = transient_.find(name); it != transient_.end()) {
-        if (TexturePtr alive = it->second.lock()) return alive;
+        if (TexturePtr alive = it->second.lock()) {
+            keepRecent(alive);
+            return alive;
+        }
     }
     TexturePtr tex = loadFile(name);
-    if (tex) transient_[name] = tex;
+    if (tex) {
+        transient_[name] = tex;
+        keepRecent(tex);
+    }
     return tex;
+}
+
+namespace {
+std::size_t bytesOf(const Texture& t) { return std::size_t(std::max(0, t.width())) * std::size_t(std::max(0, t.height())) * 4; }
+}  // namespace
+
+void TextureCache::keepRecent(const TexturePtr& tex) {
+    const std::size_t bytes = bytesOf(*tex);
+    if (bytes > kRecentPictureBytes) return;
+    if (auto it = std::find(recent_.begin(), recent_.end(), tex); it != recent_.end()) {
+        recent_.erase(it);
+    } else {
+        recentBytes_ += bytes;
+    }
+    recent_.push_back(tex);
+    while (recentBytes_ > kRecentBytes && !recent_.empty()) {
+        recentBytes_ -= bytesOf(*recent_.front());
+        recent_.pop_front();
+    }
 }
 
 TexturePtr TextureCache::fromBytes(const std::string& name, const std::string& bytes) {

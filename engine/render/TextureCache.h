@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,12 +24,19 @@ public:
     // Null for a missing or undecodable picture (logged once per name).
     [[nodiscard]] TexturePtr get(const std::string& name);
     // A picture kept only while something shows it (frames of long animations): shared while
-    // alive, decoded again once every user let it go, never held by the cache itself.
+    // alive, decoded again once every user let it go. Small ones (kRecentPictureBytes at most)
+    // asked for lately, up to kRecentBytes in all, are held a while longer, until removeAll():
+    // an animation started again after the last one ended (a walk after a walk) finds them.
     [[nodiscard]] TexturePtr getTransient(const std::string& name);
+    static constexpr std::size_t kRecentPictureBytes = 256 * 1024, kRecentBytes = 4 * 1024 * 1024;
     // A picture decoded from PNG bytes held in memory, cached under `name` like a file.
     // Null when no image source is set or it cannot decode the bytes (the caller reports it).
     [[nodiscard]] TexturePtr fromBytes(const std::string& name, const std::string& bytes);
-    void removeAll() { textures_.clear(); }
+    void removeAll() {
+        textures_.clear();
+        recent_.clear();
+        recentBytes_ = 0;
+    }
     [[nodiscard]] std::size_t size() const { return textures_.size(); }
 
 private:
@@ -37,7 +46,11 @@ private:
     [[nodiscard]] TexturePtr loadFile(const std::string& name);
 
     std::unordered_map<std::string, TexturePtr> textures_;
+    void keepRecent(const TexturePtr& tex);
+
     std::unordered_map<std::string, std::weak_ptr<Texture>> transient_;
+    std::deque<TexturePtr> recent_;  // oldest first
+    std::size_t recentBytes_ = 0;
     std::unordered_set<std::string> reported_;
 };
 

@@ -1,5 +1,6 @@
 // Frame animations from files decode each picture when it is first due; small ones keep what
-// they decoded for the next passes, large ones keep only the picture shown.
+// they decoded for the next passes (and the cache, for a while, for the next animation), large
+// ones keep only the picture shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,7 +87,7 @@ TEST_F(StreamingTest, StartingALargeAnimationDecodesOnePictureAndKeepsOnlyTheOne
     EXPECT_EQ(sprite->pictureName(), "walk/80.png");
 }
 
-TEST_F(StreamingTest, ASmallLoopDecodesEachPictureOnceAndLetsThemGoWithTheAnimation) {
+TEST_F(StreamingTest, ASmallLoopDecodesEachPictureOnceOverPassesAndRestarts) {
     auto sprite = eng::Node::make<eng::Sprite>();
     scene->addChild(sprite);
     // As the game plays its loops: one pass wrapped in a repeat that starts it again.
@@ -95,8 +96,30 @@ TEST_F(StreamingTest, ASmallLoopDecodesEachPictureOnceAndLetsThemGoWithTheAnimat
     EXPECT_EQ(source->loads, 12);
     EXPECT_EQ(source->alive(), 12);
     sprite->stopAllActions();
-    EXPECT_EQ(source->alive(), 1);  // the one on show
     EXPECT_EQ(engine.textures.size(), 0u);
+    // A new animation of the same small pictures, as a walk after a walk: the cache still has them.
+    sprite->runAction(eng::FrameAnimation::fromFiles(names(1, 12), 0.2, 1));
+    for (int i = 0; i < 30 * 3; ++i) engine.tick(1.0f / 30.0f);
+    EXPECT_EQ(source->loads, 12);
+    sprite->stopAllActions();
+    engine.textures.removeAll();
+    EXPECT_EQ(source->alive(), 1);  // the one on show
+}
+
+TEST_F(StreamingTest, TheCacheHoldsOnlyTheLatestSmallPicturesWithinItsBudget) {
+    using eng::TextureCache;
+    // 128 x 128 pictures (64 KiB): the budget holds 64 of them; 300 x 300 ones are too large.
+    static_assert(TextureCache::kRecentBytes == 64 * 128 * 128 * 4 && TextureCache::kRecentPictureBytes < 300 * 300 * 4);
+    for (int n = 1; n <= 80; ++n) source->sizes[n] = n <= 70 ? std::pair{128, 128} : std::pair{300, 300};
+    for (int n = 1; n <= 80; ++n) (void)engine.textures.getTransient(names(n, n)[0]);
+    EXPECT_EQ(source->alive(), 64);  // 7 to 70; none of the large ones
+    (void)engine.textures.getTransient(names(7, 7)[0]);  // still there, and now the latest
+    (void)engine.textures.getTransient(names(3, 3)[0]);  // decoded again; 8 makes room for it
+    EXPECT_EQ(source->loads, 81);
+    (void)engine.textures.getTransient(names(7, 7)[0]);
+    EXPECT_EQ(source->loads, 81);
+    engine.textures.removeAll();
+    EXPECT_EQ(source->alive(), 0);
 }
 
 // Three passes of an animation: kept pictures are decoded once, streamed ones on every pass.
@@ -110,8 +133,9 @@ TEST_F(StreamingTest, PicturesAreKeptOnlyWhileAllOfThemFitTheBudget) {
     const Case cases[] = {
         {"exactly the budget", {quarter, quarter, quarter, quarter}, true},
         {"one row over the budget", {quarter, quarter, quarter, {512, 513}}, false},
-        {"a large picture after small ones", {{10, 10}, {10, 10}, {1024, 1024}}, false},
-        {"a small picture after a large one", {{2048, 1024}, {10, 10}}, false},
+        // (the small ones larger than the cache keeps of its own accord)
+        {"a large picture after small ones", {{300, 300}, {300, 300}, {1024, 1024}}, false},
+        {"a small picture after a large one", {{2048, 1024}, {300, 300}}, false},
     };
     static_assert(eng::FrameAnimation::kKeptBytes == 4u * 512 * 512 * 4);
     for (const Case& c : cases) {

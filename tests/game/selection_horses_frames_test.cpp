@@ -40,14 +40,14 @@ struct SelectionHorses : PackSceneTest<GamePlaySceneSelection> {
 };
 
 // The horses start a one-pass walk of 12 pictures every 1 s or 2.6 s (5 walks in 10 s), each
-// pass overlapping the one before: a picture is decoded at most once a walk, and overlapping
-// walks on the same sprite share what they decoded instead of decoding it every frame.
-TEST_F(SelectionHorses, APictureIsDecodedAtMostOnceAWalk) {
+// pass overlapping the one before: overlapping walks on the same sprite share what they decoded,
+// and a walk after a walk finds the pictures still in the cache, so each is decoded once.
+TEST_F(SelectionHorses, EachPictureIsDecodedOnce) {
     run(10.0);
     ASSERT_FALSE(source->loads.empty());
     for (const auto& [name, count] : source->loads) {
         if (name.starts_with("mainMenu/horse/")) {
-            EXPECT_LE(count, 5) << name;
+            EXPECT_EQ(count, 1) << name;
         }
     }
     std::printf("decodes of the horses' pictures over 10 s: %d\n", source->loadsUnder("mainMenu/horse/"));
