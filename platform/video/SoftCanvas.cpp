@@ -149,21 +149,6 @@ private:
     i64 step_[soft::kAttrs]{};
 };
 
-// The quad's corners on the coverage grid, with their attributes (texel units for s and t).
-void cornersOf(const eng::Vertex (&v)[4], int texWidth, int texHeight, bool blueFirst, Corner (&corners)[4]) {
-    for (int i = 0; i < 4; ++i) {
-        const eng::Vertex& s = v[i];
-        Corner& c = corners[i];
-        c.x = s.x, c.y = s.y;
-        c.fx = std::llround(double(s.x) * kSub);
-        c.fy = std::llround(double(s.y) * kSub);
-        c.a[0] = double(s.u) * texWidth - 0.5;
-        c.a[1] = double(s.v) * texHeight - 0.5;
-        c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
-        if (blueFirst) std::swap(c.a[2], c.a[4]);
-    }
-}
-
 bool sameRow(const soft::Row& a, const soft::Row& b, int count) {
     for (int k = 0; k < count; ++k)
         if (a.base[k] != b.base[k] || a.step[k] != b.step[k]) return false;
@@ -186,18 +171,7 @@ void findTexelSpans(SoftTexture& t) {
         int first = 0, end = t.width;
         while (first < end && zero(row + std::size_t(first) * 4)) ++first;
         while (end > first && zero(row + std::size_t(end - 1) * 4)) --end;
-        int solidFirst = 0, solidEnd = 0;
-        for (int x = first; x < end;) {
-            if (row[std::size_t(x) * 4 + 3] != 255) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e < end && row[std::size_t(e) * 4 + 3] == 255) ++e;
-            if (e - x > solidEnd - solidFirst) solidFirst = x, solidEnd = e;
-            x = e;
-        }
-        t.rows[std::size_t(y)] = {first, end, solidFirst, solidEnd};
+        t.rows[std::size_t(y)] = {first, end};
     }
 }
 
@@ -254,30 +228,8 @@ void SoftCanvas::copyFrom(const SoftCanvas& other, const PixelRect& r) {
                     std::size_t(a.x1 - a.x0) * 4);
 }
 
-void SoftCanvas::copyFrom(const SoftCanvas& other, const PixelRect& r, const std::vector<std::pair<int, int>>& runs) {
-    if (&other == this) return;
-    PixelRect a = clipped(r);
-    a.x1 = std::min(a.x1, other.width_);
-    a.y1 = std::min(a.y1, other.height_);
-    if (a.empty()) return;
-    const auto copy = [&](int y, int x0, int x1) {
-        if (x0 < x1)
-            std::memcpy(base_ + rowOffset(y) + std::size_t(x0) * 4, other.base_ + other.rowOffset(y) + std::size_t(x0) * 4, std::size_t(x1 - x0) * 4);
-    };
-    for (int y = a.y0; y < a.y1; ++y) {
-        const std::size_t k = std::size_t(y - r.y0);
-        const auto [h0, h1] = k < runs.size() ? runs[k] : std::pair{0, 0};
-        if (h0 >= h1) {
-            copy(y, a.x0, a.x1);
-            continue;
-        }
-        copy(y, a.x0, std::min(h0, a.x1));
-        copy(y, std::max(h1, a.x0), a.x1);
-    }
-}
-
 void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
-                          const SoftStencil& stencil, const PixelRect& clip, const std::vector<std::pair<int, int>>* hidden) {
+                          const SoftStencil& stencil, const PixelRect& clip) {
     const PixelRect area = clipped(clip);
     if (area.empty()) return;
     for (const eng::Vertex& c : v)
@@ -316,7 +268,17 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
     if (blueFirst_) std::swap(shade.uniform[0], shade.uniform[2]);
 
     Corner corners[4];
-    cornersOf(v, shade.tex.width, shade.tex.height, blueFirst_, corners);
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vertex& s = v[i];
+        Corner& c = corners[i];
+        c.x = s.x, c.y = s.y;
+        c.fx = std::llround(double(s.x) * kSub);
+        c.fy = std::llround(double(s.y) * kSub);
+        c.a[0] = double(s.u) * shade.tex.width - 0.5;
+        c.a[1] = double(s.v) * shade.tex.height - 0.5;
+        c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
+        if (blueFirst_) std::swap(c.a[2], c.a[4]);
+    }
     soft::Target target{base_, stencil_.data(), width_, stride_};
     const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
     const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
@@ -332,19 +294,6 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
     }
     const int yFirst = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]);
-    // Outside the run of the row that something drawn later hides (colour only: marks in the
-    // stencil count everywhere).
-    const bool hides = hidden && !hidden->empty() && (stencil.mode == SoftStencil::Mode::Off || stencil.mode == SoftStencil::Mode::Use);
-    const auto drawVisible = [&](int y, int x0, int x1, const soft::Row& row) {
-        const std::size_t k = std::size_t(y - clip.y0);
-        if (hides && k < hidden->size() && (*hidden)[k].first < (*hidden)[k].second) {
-            const auto [h0, h1] = (*hidden)[k];
-            if (x0 < h0) soft::drawSpan(shade, plan, target, y, x0, std::min(x1, h0), row);
-            if (h1 < x1) soft::drawSpan(shade, plan, target, y, std::max(x0, h1), x1, row);
-            return;
-        }
-        soft::drawSpan(shade, plan, target, y, x0, x1, row);
-    };
     soft::Row row[2];  // only the first `attrs` values are set and read
     for (int y = yFirst; y < yLast; ++y) {
         int x0[2] = {0, 0}, x1[2] = {0, 0};
@@ -356,62 +305,11 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         }
         const bool both = x0[0] < x1[0] && x0[1] < x1[1];
         if (both && (x1[0] == x0[1] || x1[1] == x0[0]) && sameRow(row[0], row[1], attrs)) {
-            drawVisible(y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]), row[0]);
+            soft::drawSpan(shade, plan, target, y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]), row[0]);
             continue;
         }
         for (int i = 0; i < 2; ++i)
-            if (x0[i] < x1[i]) drawVisible(y, x0[i], x1[i], row[i]);
-    }
-}
-
-void SoftCanvas::opaqueRuns(const eng::Vertex (&v)[4], const SoftTexture* texture, SoftBlend blend, const PixelRect& clip,
-                            std::vector<std::pair<int, int>>& runs) const {
-    runs.assign(std::size_t(std::max(0, clip.y1 - clip.y0)), {0, 0});
-    const PixelRect area = clipped(clip);
-    if (area.empty() || blend == SoftBlend::Additive) return;
-    for (const eng::Vertex& c : v)
-        if (!(std::abs(c.x) <= kMaxCoord && std::abs(c.y) <= kMaxCoord)) return;
-    // Blended, a texel of alpha 255 under a colour of alpha 255 hides what was there.
-    const bool uniform = sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) && sameColour(v[0].color, v[3].color);
-    if (blend == SoftBlend::Alpha && !(uniform && v[0].color.a == 255)) return;
-    soft::Texture tex{nullptr, 1, 1, nullptr};
-    if (texture) {
-        if (texture->width <= 0 || texture->height <= 0 ||
-            texture->rgba.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
-            return;
-        if (blend == SoftBlend::Alpha && texture->rows.size() != std::size_t(texture->height)) return;
-        tex = {texture->rgba.data(), texture->width, texture->height, texture->rows.data()};
-    }
-    const bool solid = blend == SoftBlend::Opaque || !texture;
-    Corner corners[4];
-    cornersOf(v, tex.width, tex.height, false, corners);
-    const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
-    int yStart[2], yEnd[2];
-    std::optional<Triangle::Rows> walk[2];
-    for (int i = 0; i < 2; ++i) {
-        yStart[i] = tris[i].ok() ? tris[i].firstRow(area.y0) : area.y1;
-        yEnd[i] = tris[i].ok() ? tris[i].endRow(area.y1) : area.y1;
-        if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
-    }
-    soft::Row row[2];
-    for (int y = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]); y < yLast; ++y) {
-        int x0[2] = {0, 0}, x1[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            if (!walk[i] || y < yStart[i] || y >= yEnd[i]) continue;
-            walk[i]->span(area.x0, area.x1, x0[i], x1[i]);
-            walk[i]->next();
-            if (x0[i] < x1[i]) tris[i].rowStart(y, 2, row[i]);
-        }
-        // One run a row: both triangles' spans where they meet and run on alike, else the longer.
-        int a = x0[0], b = x1[0], k = 0;
-        if (x0[0] < x1[0] && x0[1] < x1[1] && (x1[0] == x0[1] || x1[1] == x0[0]) && sameRow(row[0], row[1], 2)) {
-            a = std::min(x0[0], x0[1]), b = std::max(x1[0], x1[1]);
-        } else if (x1[1] - x0[1] > x1[0] - x0[0]) {
-            a = x0[1], b = x1[1], k = 1;
-        }
-        if (a >= b) continue;
-        if (!solid) soft::narrowToSolid(tex, row[k], a, b);
-        if (a < b) runs[std::size_t(y - clip.y0)] = {a, b};
+            if (x0[i] < x1[i]) soft::drawSpan(shade, plan, target, y, x0[i], x1[i], row[i]);
     }
 }
 

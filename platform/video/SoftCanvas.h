@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -10,10 +9,8 @@
 namespace plat {
 
 // Where the texels of a picture's row that are not all zero lie: [first, end); none when equal.
-// [solidFirst, solidEnd): the longest run of opaque texels (alpha 255) in the row.
 struct TexelSpan {
     int first = 0, end = 0;
-    int solidFirst = 0, solidEnd = 0;
 };
 
 // A picture to sample: premultiplied RGBA, 8 bits each, top row first (v = 0 is its top edge).
@@ -75,20 +72,11 @@ public:
     [[nodiscard]] const std::uint8_t* row(int y) const { return base_ + rowOffset(y); }
     void fill(const PixelRect& r, eng::Color4 c);  // colour only, clipped to the canvas
     void clearStencil(const PixelRect& r);         // stencil to 0
-    // The colour of `other` (of the same size) in r; with runs (as from opaqueRuns for r), not
-    // within the run of each row.
+    // The colour of `other` (of the same size) in r.
     void copyFrom(const SoftCanvas& other, const PixelRect& r);
-    void copyFrom(const SoftCanvas& other, const PixelRect& r, const std::vector<std::pair<int, int>>& runs);
     // Draws the quad, touching only pixels inside clip ∩ canvas. A null texture is solid white.
-    // `hidden` (runs as from opaqueRuns for clip): pixels a quad drawn later surely covers, whose
-    // colour is left as it is (the stencil is still marked there).
     void drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
-                  const SoftStencil& stencil, const PixelRect& clip, const std::vector<std::pair<int, int>>* hidden = nullptr);
-    // The pixels of each row of `clip` (within the canvas) to which drawQuad, without a stencil,
-    // surely gives a colour that does not depend on what was there (opaque): one run [x0, x1) a
-    // row, runs[y - clip.y0], empty where none is sure. What it finds may fall short, never over.
-    void opaqueRuns(const eng::Vertex (&v)[4], const SoftTexture* texture, SoftBlend blend, const PixelRect& clip,
-                    std::vector<std::pair<int, int>>& runs) const;
+                  const SoftStencil& stencil, const PixelRect& clip);
 
 private:
     friend struct SoftCanvasProbe;  // tests: forcing the general path

@@ -139,46 +139,6 @@ void SoftRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list) {
     backdrop_.made(list, step.make, frame_.drawnWithNow());
 }
 
-// A clip whose mask is one solid rectangle holding the whole of this one (a scroll view's window)
-// clips nothing here: it is left out of the stencil, its contents drawn as around it.
-bool SoftRenderer::clipHolds(std::size_t begin, const PixelRect& rect) const {
-    using Kind = eng::DrawCommand::Kind;
-    const std::vector<eng::DrawCommand>& list = *list_;
-    return list[begin].alphaThreshold < 1 && begin + 2 < list.size() && list[begin + 1].kind == Kind::Quad && list[begin + 1].texture == 0 &&
-           list[begin + 2].kind == Kind::StencilUse && contains(pixelsInside(pixelList_[begin + 1]), rect);
-}
-
-// The quad drawn without a stencil in this pass (outside any clip, or in clips that hold the
-// whole rectangle) that hides most of what lies under it: of those from `from` on, the one with
-// most of its box in the rectangle, a later one where it has nearly as much. Null: none.
-std::size_t SoftRenderer::findHider(const PixelRect& rect, std::size_t from) const {
-    using Kind = eng::DrawCommand::Kind;
-    const std::vector<eng::DrawCommand>& list = *list_;
-    std::size_t best = list.size();
-    long bestArea = 0;
-    std::vector<std::pair<bool, bool>> clips;  // holds, in use
-    for (std::size_t i = from; i < list.size() && clips.size() < kMaxClipDepth; ++i) {
-        switch (list[i].kind) {
-            case Kind::StencilBegin: clips.emplace_back(clipHolds(i, rect), false); break;
-            case Kind::StencilUse:
-                if (!clips.empty()) clips.back().second = true;
-                break;
-            case Kind::StencilEnd:
-                if (!clips.empty()) clips.pop_back();
-                break;
-            case Kind::Quad: {
-                const bool free = std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c.first && c.second; });
-                if (!free || frame_.roles()[i] == QuadRole::Skipped || (list[i].texture && !textures_[i])) break;
-                const PixelRect& b = frame_.boxes()[i];
-                const long area = PixelRect{std::max(b.x0, rect.x0), std::max(b.y0, rect.y0), std::min(b.x1, rect.x1), std::min(b.y1, rect.y1)}.area();
-                if (area > 0 && 4 * area >= 3 * bestArea) best = i, bestArea = std::max(bestArea, area);
-                break;
-            }
-        }
-    }
-    return best;
-}
-
 // Clears the rectangle (unless an opaque quad covers it) and draws the list into it. Clip markers
 // work as in GlRenderer: the stencil counts the clips covering a pixel, clip k marks where k - 1
 // outer clips overlap, draws where it is k, and takes its mark out again when it ends.
@@ -190,27 +150,28 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
     bool covered = start < list.size();
     if (!covered) start = 0;
     // The kept backdrop holds what the leading commands draw: copied, it stands for all of them.
-    const bool fromBackdrop = target_ == &canvas_ && backdrop_.startsPass(list, start, covered);
-    if (fromBackdrop) start = backdrop_.commands().size();
-    // What a quad drawn later surely covers need not be drawn under it (nor copied, nor cleared).
-    const std::size_t hider = findHider(rect, fromBackdrop || !covered ? start : start + 1);
-    std::vector<std::pair<int, int>> hidden;
-    if (hideCovered_ && hider < list.size()) canvas.opaqueRuns(pixelList_[hider].v, textures_[hider], softBlend(frame_.blends()[hider]), rect, hidden);
-    if (fromBackdrop) {
-        canvas.copyFrom(backdropCanvas_, rect, hidden);
+    if (target_ == &canvas_ && backdrop_.startsPass(list, start, covered)) {
+        canvas.copyFrom(backdropCanvas_, rect);
+        start = backdrop_.commands().size();
         covered = true;
     }
     if (!covered) canvas.fill(rect, clear_);
     if (std::any_of(list.begin() + static_cast<std::ptrdiff_t>(start), list.end(),
                     [](const eng::DrawCommand& c) { return c.kind == Kind::StencilBegin; }))
         canvas.clearStencil(rect);
+    // A clip whose mask is one solid rectangle holding the whole of this one (a scroll view's
+    // window) clips nothing here: it is left out of the stencil, its contents drawn as around it.
+    const auto holdsRect = [&](std::size_t i) {
+        return list[i].alphaThreshold < 1 && i + 2 < list.size() && list[i + 1].kind == Kind::Quad && list[i + 1].texture == 0 &&
+               list[i + 2].kind == Kind::StencilUse && contains(pixelsInside(pixelList_[i + 1]), rect);
+    };
     std::vector<Clip> clips;
     std::uint8_t marked = 0;  // clips in the stencil: those that do not hold the rectangle
     int ignored = 0;
     const auto draw = [&](std::size_t i, const SoftStencil& stencil) {
         const eng::DrawCommand& c = pixelList_[i];
         if (c.texture && !textures_[i]) return;  // a texture that is gone shows nothing
-        canvas.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect, i < hider ? &hidden : nullptr);
+        canvas.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect);
     };
     for (std::size_t i = start; i < list.size(); ++i) {
         switch (list[i].kind) {
@@ -229,7 +190,7 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
                 if (clips.size() >= kMaxClipDepth) {
                     ++ignored;
                 } else {
-                    clips.push_back(Clip{list[i].alphaThreshold, false, clipHolds(i, rect), {}});
+                    clips.push_back(Clip{list[i].alphaThreshold, false, holdsRect(i), {}});
                     marked += !clips.back().holds;
                 }
                 break;

@@ -56,8 +56,6 @@ public:
     [[nodiscard]] Picture readFrame() const override;
 
 private:
-    friend struct SoftRendererProbe;  // tests: passes that draw everything under a hiding quad
-
     // The rectangles drawn since the last call (y from the bottom), for showing them.
     [[nodiscard]] std::vector<PixelRect> takeChanged();
     // Rectangles cost the CPU only their pixels: many keep scattered changes small. A change of
@@ -72,15 +70,12 @@ private:
     void updateBackdrop(const std::vector<eng::DrawCommand>& list);
     // Draws the list into the rectangle from scratch; workers call it at once for disjoint bands.
     void drawPass(const PixelRect& rect);
-    [[nodiscard]] bool clipHolds(std::size_t begin, const PixelRect& rect) const;
-    [[nodiscard]] std::size_t findHider(const PixelRect& rect, std::size_t from) const;
     void drawBands(const std::vector<PixelRect>& rects);
     void work();
 
     eng::Size design_{960, 640};
     eng::Color4 clear_{0, 0, 0, 255};
     bool fullRedraw_ = false;
-    bool hideCovered_ = true;  // a pass leaves out what a later quad surely covers
     SoftCanvas canvas_;
     GameWindow* window_ = nullptr;     // drawn into, when set
     std::uint8_t* memory_ = nullptr;   // the window's memory the canvas is in, or null: its own

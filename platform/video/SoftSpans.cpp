@@ -188,23 +188,12 @@ bool exactTexels(const Shade& sh, int x0, int x1, const Row& row, const u8*& src
 // samples the rows floor(t), floor(t) + 1 and the columns floor(s), floor(s) + 1, clamped to the
 // edge (nearest picks one of them); the rows the span's t passes through bound the columns, and
 // the columns give the pixels along the row's s. The bounds are a texel wider than needed.
-i64 floorDiv(i64 a, i64 b) {
-    const i64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// The rows a span's samples read: floor(t) and floor(t) + 1 over its t, clamped to the edge.
-void rowsRead(const Texture& tx, const Row& row, int x0, int x1, int& j0, int& j1) {
-    const i64 tA = row.base[1] + i64(x0) * row.step[1], tB = row.base[1] + i64(x1 - 1) * row.step[1];
-    const i64 lastRow = tx.height - 1;
-    j0 = int(std::clamp<i64>(std::min(tA, tB) >> 16, 0, lastRow));
-    j1 = int(std::clamp<i64>((std::max(tA, tB) >> 16) + 1, 0, lastRow));
-}
-
 void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
-    const i64 ds = row.step[0];
-    int j0 = 0, j1 = 0;
-    rowsRead(tx, row, x0, x1, j0, j1);
+    const i64 ds = row.step[0], dt = row.step[1];
+    const i64 tA = row.base[1] + i64(x0) * dt, tB = row.base[1] + i64(x1 - 1) * dt;
+    const i64 lastRow = tx.height - 1;
+    const int j0 = int(std::clamp<i64>(std::min(tA, tB) >> 16, 0, lastRow));
+    const int j1 = int(std::clamp<i64>((std::max(tA, tB) >> 16) + 1, 0, lastRow));
     int first = tx.width, end = 0;
     for (int j = j0; j <= j1; ++j) {
         const TexelSpan& r = tx.rows[j];
@@ -222,6 +211,10 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
         if ((hasLo && base < lo) || (hasHi && base >= hi)) x1 = x0;
         return;
     }
+    const auto floorDiv = [](i64 a, i64 b) {
+        const i64 q = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    };
     // The first and one past the last pixel that can qualify (widened by one).
     i64 from = x0, to = x1;
     if (ds > 0) {
@@ -236,33 +229,6 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
 }
 
 }  // namespace
-
-void narrowToSolid(const Texture& tx, const Row& row, int& x0, int& x1) {
-    if (x0 >= x1) return;
-    int j0 = 0, j1 = 0;
-    rowsRead(tx, row, x0, x1, j0, j1);
-    int first = 0, end = tx.width;
-    for (int j = j0; j <= j1; ++j) first = std::max(first, tx.rows[j].solidFirst), end = std::min(end, tx.rows[j].solidEnd);
-    // Wanted: first + 1 <= s < end - 2, so that floor(s) and floor(s) + 1 lie within the run
-    // with a texel to spare, never clamped at the edge.
-    const i64 lo = i64(first + 1) << 16, hi = i64(end - 2) << 16, base = row.base[0], ds = row.step[0];
-    if (lo >= hi) {
-        x1 = x0;
-        return;
-    }
-    i64 from = x0, to = x1;
-    if (ds == 0) {
-        if (base < lo || base >= hi) to = from;
-    } else if (ds > 0) {
-        from = std::max(from, floorDiv(lo - base, ds) + 2);
-        to = std::min(to, floorDiv(hi - 1 - base, ds));
-    } else {
-        from = std::max(from, floorDiv(base - hi, -ds) + 2);
-        to = std::min(to, floorDiv(base - lo, -ds));
-    }
-    x0 = int(std::min<i64>(from, x1));
-    x1 = int(std::max<i64>(std::min<i64>(to, x1), x0));
-}
 
 SpanPlan planSpans(const Shade& shade, bool generalOnly) {
     SpanPlan p;

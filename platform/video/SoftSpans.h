@@ -63,10 +63,6 @@ struct SpanPlan {
 // `generalOnly`: the plain general path for every row (the reference the fast paths match).
 [[nodiscard]] SpanPlan planSpans(const Shade& shade, bool generalOnly);
 
-// Narrows [x0, x1) to pixels whose samples surely take in only opaque texels, a texel within
-// the run the rows share (tx.rows must be known).
-void narrowToSolid(const Texture& tx, const Row& row, int& x0, int& x1);
-
 // Draws the pixels [x0, x1) of row y.
 void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row);
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -355,41 +354,6 @@ TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {
     }
     for (Item& it : list) it.nearest = false;
     EXPECT_TRUE(drawnWhole(list, tex, true) == drawnWhole(list, tex, false));
-}
-
-// What opaqueRuns promises: each pixel of a run gets the same colour whatever was under it, and
-// drawing with those runs hidden changes nothing there (but still marks the stencil).
-TEST(SoftCanvas, OpaqueRunsHideOnlyWhatTheQuadSurelyCovers) {
-    const auto tex = makeTextures();
-    const PixelRect clip{5, 7, kW - 9, kH - 3};
-    auto list = randomList(tex, 5, 60);
-    for (int i = 0; i < 12; ++i) list.push_back(rotated(120.0f + 60.0f * float(i), 300, 64, 64, 0.02f * float(i - 6), kWhite, i % 2 ? 0 : kMaskTexture));
-    long hidden = 0;
-    for (const Item& it : list) {
-        if (it.kind != Kind::Quad) continue;
-        const SoftTexture* t = it.texture < 0 ? nullptr : &tex[std::size_t(it.texture)];
-        const SoftBlend blend = it.additive ? SoftBlend::Additive : it.opaque ? SoftBlend::Opaque : SoftBlend::Alpha;
-        std::vector<std::pair<int, int>> runs;
-        SoftCanvas black, white, kept;
-        for (SoftCanvas* c : {&black, &white, &kept}) c->resize(kW, kH);
-        black.fill({0, 0, kW, kH}, {0, 0, 0, 0});
-        white.fill({0, 0, kW, kH}, {255, 255, 255, 255});
-        kept.fill({0, 0, kW, kH}, {9, 99, 199, 255});
-        black.opaqueRuns(it.v, t, blend, clip, runs);
-        ASSERT_EQ(runs.size(), std::size_t(clip.y1 - clip.y0));
-        black.drawQuad(it.v, t, it.nearest, blend, {}, clip);
-        white.drawQuad(it.v, t, it.nearest, blend, {}, clip);
-        kept.drawQuad(it.v, t, it.nearest, blend, {}, clip, &runs);
-        for (int y = clip.y0; y < clip.y1; ++y) {
-            const auto [x0, x1] = runs[std::size_t(y - clip.y0)];
-            for (int x = x0; x < x1; ++x) {
-                ASSERT_EQ(std::memcmp(black.row(y) + x * 4, white.row(y) + x * 4, 4), 0) << x << ", " << y;
-                ASSERT_EQ(kept.row(y)[x * 4 + 2], 199) << x << ", " << y;
-            }
-            hidden += std::max(0, x1 - x0);
-        }
-    }
-    EXPECT_GT(hidden, 100000) << "opaque middles are found";
 }
 
 TEST(SoftCanvas, NothingOutsideTheClipChanges) {

@@ -1,6 +1,5 @@
 // The CPU renderer: drawing only what changed must give a full redraw's frame byte for byte,
-// whether a frame is drawn on one thread or cut into bands drawn by several, and leaving out
-// what a later quad covers must give the frame of drawing everything. No display needed:
+// whether a frame is drawn on one thread or cut into bands drawn by several. No display needed:
 // its textures are kept in memory.
 #include <gtest/gtest.h>
 
@@ -14,13 +13,6 @@
 #include "render_support.h"
 
 using namespace render_test;
-
-namespace plat {
-struct SoftRendererProbe {
-    // Every pass draws all its quads, also what a later one covers: the plain reference.
-    static void drawEverything(SoftRenderer& r) { r.hideCovered_ = false; }
-};
-}  // namespace plat
 
 namespace {
 
@@ -56,7 +48,6 @@ TEST_F(SoftRender, RandomChangesKeepTheFrameEqualToAFullRedraw) {
         // With workers, every frame of some size is cut into bands.
         plat::SoftRenderer tracked(k.workers, 64 * 1024), reference(0);
         reference.setFullRedraw(true);
-        plat::SoftRendererProbe::drawEverything(reference);
         long partial = 0, banded = 0;
         const auto repaint = [&](std::uint32_t old) {
             plat::releaseTexture(old);
@@ -83,7 +74,6 @@ TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
     const std::vector<std::uint32_t> pictures = makeTextures();
     plat::SoftRenderer tracked(0), reference(0);
     reference.setFullRedraw(true);
-    plat::SoftRendererProbe::drawEverything(reference);
     std::vector<Item> items = backdropWorld();
     eng::DrawList list;
     int withBackdrop = 0;
