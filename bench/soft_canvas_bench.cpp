@@ -2,7 +2,8 @@
 // 64 to 256 pixels on a 960 × 640 canvas, single-threaded. Next to it, in the same run, a plain
 // memcpy of as many bytes (row by row, the same rows) as the floor any drawing can reach.
 // Each figure is the best of five trials.
-// Usage: bench_soft_canvas [--smoke] [--seconds S]   (per path; run a release build)
+// Usage: bench_soft_canvas [--smoke] [--seconds S] [--rain]   (per path; run a release build;
+//        --rain: only the rain drops, to profile them)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -92,10 +93,12 @@ double measure(double seconds, long pixels, const std::function<void()>& draw) {
 
 int main(int argc, char** argv) {
     double seconds = 0.5;
+    bool rainOnly = false;  // only the drops (for profiling them)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--smoke") seconds = 0.0;
         else if (a == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
+        else if (a == "--rain") rainOnly = true;
     }
     const std::vector<SoftTexture> translucent = {picture(64, false, 1), picture(128, false, 2), picture(256, false, 3), picture(96, false, 4)};
     const std::vector<SoftTexture> opaque = {picture(64, true, 5), picture(128, true, 6), picture(256, true, 7), picture(96, true, 8)};
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
     }
 
     const auto run = [&](const char* name, const std::vector<Sprite>& list, bool nearest, SoftBlend blend, SoftStencil stencil) {
+        if (rainOnly) return;
         long pixels = 0;
         for (const Sprite& s : list) pixels += s.pixels;
         const double ns = measure(seconds, pixels, [&] {
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> frame(std::size_t(kW) * kH * 4);
     long copied = 0;
     for (const Sprite& s : exactOpaque) copied += long(s.texture->width) * s.texture->height;
-    const double floorNs = measure(seconds, copied, [&] {
+    const double floorNs = rainOnly ? 0.0 : measure(seconds, copied, [&] {
         for (const Sprite& s : exactOpaque) {
             const int x = int(s.v[0].x), y = int(s.v[0].y), w = s.texture->width;
             for (int r = 0; r < s.texture->height; ++r)
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
                             std::size_t(w) * 4);
         }
     });
-    std::printf("%-16s %6.2f ns/pixel\n", "memcpy (floor)", floorNs);
+    if (!rainOnly) std::printf("%-16s %6.2f ns/pixel\n", "memcpy (floor)", floorNs);
 
     run("exact copy", exactOpaque, true, SoftBlend::Opaque, {});
     run("exact alpha", sprites(translucent, Shape::Exact, 11), true, SoftBlend::Alpha, {});
@@ -146,5 +150,36 @@ int main(int argc, char** argv) {
         for (eng::Vertex& v : s.v) v.color = {200, 180, 160, 200};
     run("rotated tinted", tinted, false, SoftBlend::Alpha, {});
     run("stencil use", scaled, false, SoftBlend::Alpha, {SoftStencil::Mode::Use, 1, -1});
+
+    // The two busiest idle scenes. Signs rocking by up to 3 degrees, unscaled; and rain: 438
+    // small drops, a thin streak in a mostly transparent picture, turned by 5 degrees and tinted
+    // (per drop).
+    SoftTexture sign = picture(220, true, 14), streak{64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 0), {}};
+    for (int y = 5; y < 62; ++y)
+        for (int x = 28 - y / 10; x < 36 + y / 10; ++x)
+            for (int k = 0; k < 4; ++k) streak.rgba[(std::size_t(y) * 64 + std::size_t(x)) * 4 + std::size_t(k)] = 200;
+    plat::findTexelSpans(sign);
+    plat::findTexelSpans(streak);
+    const auto turned = [](const SoftTexture& t, double cx, double cy, double size, double angle, eng::Color4 c) {
+        Sprite s{};
+        s.texture = &t;
+        s.pixels = std::lround(size * size);
+        const double co = std::cos(angle), si = std::sin(angle), h = size / 2;
+        const double dx[4] = {-h, h, -h, h}, dy[4] = {-h, -h, h, h};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        for (int k = 0; k < 4; ++k) s.v[k] = {float(cx + dx[k] * co - dy[k] * si), float(cy + dx[k] * si + dy[k] * co), uv[k][0], uv[k][1], c};
+        return s;
+    };
+    std::vector<Sprite> signs, drops;
+    for (int i = 0; i < 4; ++i) signs.push_back(turned(sign, 130.0 + 230.0 * i, 300.0, 220.0, (i % 2 ? -1 : 1) * 0.01 * (i + 2), kWhite));
+    std::mt19937 rng(15);
+    for (int i = 0; i < 438; ++i)
+        drops.push_back(turned(streak, 20.0 + double(rng() % 920), 20.0 + double(rng() % 600), 26.0 + double(rng() % 12) - 6.0, -0.087,
+                               {190, 217, 255, 160}));
+    if (!rainOnly) run("rocking signs", signs, false, SoftBlend::Alpha, {});
+    const double rain = measure(seconds, long(drops.size()), [&] {
+        for (const Sprite& s : drops) canvas.drawQuad(s.v, s.texture, false, SoftBlend::Alpha, {}, all);
+    });
+    std::printf("%-16s %6.2f us/drop\n", "rain drops", rain / 1000.0);
     return 0;
 }
