@@ -1,6 +1,7 @@
 #include "platform/video/SoftSpans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -211,18 +212,17 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
         if ((hasLo && base < lo) || (hasHi && base >= hi)) x1 = x0;
         return;
     }
-    const auto floorDiv = [](i64 a, i64 b) {
-        const i64 q = a / b;
-        return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-    };
-    // The first and one past the last pixel that can qualify (widened by one).
+    // The first and one past the last pixel that can qualify, widened by a pixel on each side
+    // (and one more for the rounding of a division in doubles, which costs far less than one in
+    // integers; the values are well within the 53 bits a double holds exactly).
+    const auto floorDiv = [](i64 a, i64 b) { return i64(std::floor(double(a) / double(b))); };
     i64 from = x0, to = x1;
     if (ds > 0) {
-        if (hasLo) from = std::max(from, floorDiv(lo - base, ds));
-        if (hasHi) to = std::min(to, floorDiv(hi - base, ds) + 1);
+        if (hasLo) from = std::max(from, floorDiv(lo - base, ds) - 1);
+        if (hasHi) to = std::min(to, floorDiv(hi - base, ds) + 2);
     } else {
-        if (hasHi) from = std::max(from, floorDiv(base - hi, -ds));
-        if (hasLo) to = std::min(to, floorDiv(base - lo, -ds) + 1);
+        if (hasHi) from = std::max(from, floorDiv(base - hi, -ds) - 1);
+        if (hasLo) to = std::min(to, floorDiv(base - lo, -ds) + 2);
     }
     x0 = int(std::min<i64>(from, x1));
     x1 = int(std::max<i64>(to, x0));
