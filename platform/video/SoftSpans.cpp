@@ -204,25 +204,44 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
         x1 = x0;
         return;
     }
-    // Wanted: lo <= s < hi, each side open where the clamping at the edge reaches a texel in use.
-    const bool hasLo = first >= 3, hasHi = end + 1 <= tx.width - 1;
-    const i64 lo = i64(first - 2) << 16, hi = i64(end + 1) << 16;
+    // Wanted: lo <= s < hi (floor(s) + 1 >= first, floor(s) < end), each side open where the
+    // clamping at the edge reaches a texel in use.
+    const bool hasLo = first >= 2, hasHi = end <= tx.width - 1;
+    const i64 lo = i64(first - 1) << 16, hi = i64(end) << 16;
     const i64 base = row.base[0];
     if (ds == 0) {
         if ((hasLo && base < lo) || (hasHi && base >= hi)) x1 = x0;
         return;
     }
-    // The first and one past the last pixel that can qualify, widened by a pixel on each side
-    // (and one more for the rounding of a division in doubles, which costs far less than one in
-    // integers; the values are well within the 53 bits a double holds exactly).
-    const auto floorDiv = [](i64 a, i64 b) { return i64(std::floor(double(a) / double(b))); };
+    // The pixels from the first to one past the last that qualify, from quotients in doubles
+    // (far cheaper than 64-bit integer division; the values are exact in a double), moved by more
+    // than their rounding can be towards taking in a pixel too many, never one too few.
+    // a / b, and by how much more than its rounding to move it.
+    const auto quotient = [](i64 a, i64 b, double& slack) {
+        const double q = double(a) / double(b);
+        slack = 1e-6 + std::abs(q) * 1e-12;
+        return q;
+    };
+    double e = 0;
     i64 from = x0, to = x1;
     if (ds > 0) {
-        if (hasLo) from = std::max(from, floorDiv(lo - base, ds) - 1);
-        if (hasHi) to = std::min(to, floorDiv(hi - base, ds) + 2);
+        if (hasLo) {  // x >= ceil((lo - base) / ds)
+            const double q = quotient(lo - base, ds, e);
+            from = std::max(from, i64(std::floor(q - e)) + 1);
+        }
+        if (hasHi) {  // x < (hi - base) / ds
+            const double q = quotient(hi - base, ds, e);
+            to = std::min(to, i64(std::ceil(q + e)));
+        }
     } else {
-        if (hasHi) from = std::max(from, floorDiv(base - hi, -ds) - 1);
-        if (hasLo) to = std::min(to, floorDiv(base - lo, -ds) + 2);
+        if (hasHi) {  // x > (base - hi) / -ds
+            const double q = quotient(base - hi, -ds, e);
+            from = std::max(from, i64(std::floor(q - e)) + 1);
+        }
+        if (hasLo) {  // x <= (base - lo) / -ds
+            const double q = quotient(base - lo, -ds, e);
+            to = std::min(to, i64(std::floor(q + e)) + 1);
+        }
     }
     x0 = int(std::min<i64>(from, x1));
     x1 = int(std::max<i64>(to, x0));
