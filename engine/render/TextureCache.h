@@ -45,9 +45,9 @@ private:
     Log* log_ = nullptr;
     [[nodiscard]] TexturePtr loadFile(const std::string& name);
 
-    std::unordered_map<std::string, TexturePtr> textures_;
     void keepRecent(const TexturePtr& tex);
 
+    std::unordered_map<std::string, TexturePtr> textures_;
     std::unordered_map<std::string, std::weak_ptr<Texture>> transient_;
     std::deque<TexturePtr> recent_;  // oldest first
     std::size_t recentBytes_ = 0;

@@ -251,6 +251,17 @@ bool GameWindow::showCpuPictures(std::string* error) {
     return true;
 }
 
+namespace {
+// A rectangle of a picture `width` × `height` (rows from the bottom) as a rectangle of the
+// surface (rows from the top), clipped to both; false when nothing of it is left.
+bool onSurface(const PixelRect& r, int width, int height, const SDL_Surface& surface, SDL_Rect& out) {
+    const int x0 = std::max(0, r.x0), x1 = std::min({r.x1, width, surface.w});
+    const int top = std::max(0, height - r.y1), bottom = std::min({height - r.y0, height, surface.h});
+    out = SDL_Rect{x0, top, x1 - x0, bottom - top};
+    return x0 < x1 && top < bottom;
+}
+}  // namespace
+
 void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRect>& regions) {
     SDL_Surface* surface = cpuPictures_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4) return;
@@ -266,10 +277,9 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
     const int height = canvas.height();
     std::vector<SDL_Rect> shown;
     for (const PixelRect& r : todo) {
-        // Canvas rows run from the bottom, the surface's from the top.
-        const int x0 = std::max(0, r.x0), x1 = std::min({r.x1, canvas.width(), surface->w});
-        const int top = std::max(0, height - r.y1), bottom = std::min({height - r.y0, height, surface->h});
-        if (x0 >= x1 || top >= bottom) continue;
+        SDL_Rect area;
+        if (!onSurface(r, canvas.width(), height, *surface, area)) continue;
+        const int x0 = area.x, x1 = area.x + area.w, top = area.y, bottom = area.y + area.h;
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* from = canvas.row(height - 1 - y) + std::size_t(x0) * 4;
             auto* to = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch)) + x0;
@@ -306,7 +316,7 @@ void GameWindow::showPixels(const SoftCanvas& canvas, const std::vector<PixelRec
                     *to++ = (Uint32(from[0]) << f.Rshift) | (Uint32(from[1]) << f.Gshift) | (Uint32(from[2]) << f.Bshift) | alpha;
             }
         }
-        shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
+        shown.push_back(area);
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }
@@ -323,9 +333,8 @@ void GameWindow::showSurface(const std::vector<PixelRect>& regions, int height) 
     std::vector<SDL_Rect> shown;
     shown.reserve(regions.size());
     for (const PixelRect& r : regions) {
-        const int x0 = std::max(0, r.x0), x1 = std::min(r.x1, surface->w);
-        const int top = std::max(0, height - r.y1), bottom = std::min({height - r.y0, height, surface->h});
-        if (x0 < x1 && top < bottom) shown.push_back(SDL_Rect{x0, top, x1 - x0, bottom - top});
+        SDL_Rect area;
+        if (onSurface(r, surface->w, height, *surface, area)) shown.push_back(area);
     }
     if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }
