@@ -124,6 +124,7 @@ std::function<bool(const std::string&)> DesktopLoop::screenshotHook() {
 
 std::function<void()> DesktopLoop::frameHook() {
     scripted_ = true;
+    pointing_.ignoreMouse();
     if (window_) SDL_GL_SetSwapInterval(0);
     return [this] { frame(); };
 }

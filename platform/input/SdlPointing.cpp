@@ -102,12 +102,12 @@ bool SdlPointing::handle(const SDL_Event& e, float windowWidth, float windowHeig
         }
         // The mouse events SDL makes from touch-screen fingers are left out: the fingers come on their own.
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !mouseIgnored_)
                 pointer_.mouseMoved(toDesign_(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseIgnored_) return true;
             const eng::Vec2 at = toDesign_(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN) pointer_.mouseDown(at);
             else pointer_.mouseUp(at);

@@ -41,6 +41,10 @@ public:
 
     [[nodiscard]] std::size_t padCount() const { return pads_.size(); }
 
+    // Leaves the mouse's events out (a scripted run is the only pointer: the X cursor's enter
+    // event, arriving late under load, would otherwise move the pointer between two steps).
+    void ignoreMouse() { mouseIgnored_ = true; }
+
     // The pointer key of a keyboard key, if it is one (by scancode, so any layout works).
     [[nodiscard]] static std::optional<eng::PointerKey> keyboardKey(int scancode);
 
@@ -53,6 +57,7 @@ private:
     eng::Log& log_;
     std::function<eng::Vec2(float, float)> toDesign_;
     bool padsOpen_ = false;
+    bool mouseIgnored_ = false;
     std::map<int, _SDL_GameController*> pads_;  // instance id → controller
 };
 

@@ -220,6 +220,14 @@ TEST_P(Loop, MouseIsTouchZeroInDesignUnits) {
     loop->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 0, 320));
     EXPECT_EQ(take(), "began 0 0,0;cancelled 0 0,0;");
+
+    // In a scripted run the script is the only pointer: the window's mouse is left out.
+    (void)loop->frameHook();
+    loop->handleEvent(mouseMotion(10, 10));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 120, 80));
+    loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 120, 80));
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(engine.pointer.position(), (eng::Vec2{0, 0}));
 }
 
 TEST_P(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {
