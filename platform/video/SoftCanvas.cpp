@@ -29,7 +29,7 @@ i64 floorDiv(i64 a, i64 b) {
 i64 toFixed(double v) {
     if (!(v == v)) return 0;
     v = std::clamp(v * soft::kOne, -1e12, 1e12);
-    return v >= 0 ? i64(v + 0.5) : -i64(0.5 - v);
+    return i64(v + std::copysign(0.5, v));  // truncated; v − 0.5 rounds as −(0.5 − v) does
 }
 
 struct Corner {
@@ -73,6 +73,7 @@ public:
             g0_[k] = p0.a[k] + ddx * (0.5 - p0.x) + ddy * (0.5 - p0.y);
             step_[k] = toFixed(ddx);
         }
+        perStepS_ = step_[0] != 0 ? 1.0 / double(step_[0] > 0 ? step_[0] : -step_[0]) : 0.0;
         ok_ = true;
     }
 
@@ -94,7 +95,7 @@ public:
                 const i64 k = dx * (py - t.ay_[i]) + dy * t.ax_[i] + t.tie_[i];
                 w.kind = dy > 0 ? 1 : dy < 0 ? -1 : 0;
                 if (w.kind == 0) {
-                    w.q = k, w.stepQ = dx * kSub;  // inside while k > 0
+                    w.q = k, w.stepQ = dx * kSub;  // inside while k > 0; r stays 0, below the divisor 1
                     continue;
                 }
                 // dy > 0: px ≤ floor((k − 1) / dy); dy < 0: px ≥ floor(−k / −dy) + 1.
@@ -116,10 +117,11 @@ public:
         }
         void next() {
             for (Walk& w : walk_) {
-                w.q += w.stepQ;
-                if (w.kind == 0) continue;
+                // Without a branch: whether the remainder carries is as good as random.
                 w.r += w.stepR;
-                if (w.r >= w.divisor) w.r -= w.divisor, ++w.q;
+                const i64 carry = -i64(w.r >= w.divisor);
+                w.r -= w.divisor & carry;
+                w.q += w.stepQ - carry;
             }
         }
 
@@ -132,6 +134,14 @@ public:
     };
     static_assert(kSub == 256, "the bounds divide by the grid with a shift");
 
+    // Whether both give every row the same attributes (the first `count`): the two halves of a
+    // parallelogram, usually.
+    [[nodiscard]] bool samePlanes(const Triangle& o, int count) const {
+        for (int k = 0; k < count; ++k)
+            if (g0_[k] != o.g0_[k] || gy_[k] != o.gy_[k] || step_[k] != o.step_[k]) return false;
+        return true;
+    }
+
     // The attributes (the first `count`) at the centre of pixel (0, y), and their change per
     // pixel along the row.
     void rowStart(int y, int count, soft::Row& row) const {
@@ -139,6 +149,7 @@ public:
             row.base[k] = toFixed(g0_[k] + gy_[k] * double(y));
             row.step[k] = step_[k];
         }
+        row.perStepS = perStepS_;
     }
 
 private:
@@ -147,6 +158,7 @@ private:
     i64 minY_ = 0, maxY_ = 0;
     double g0_[soft::kAttrs]{}, gx_[soft::kAttrs]{}, gy_[soft::kAttrs]{};
     i64 step_[soft::kAttrs]{};
+    double perStepS_ = 0;
 };
 
 bool sameRow(const soft::Row& a, const soft::Row& b, int count) {
@@ -279,7 +291,7 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
         if (blueFirst_) std::swap(c.a[2], c.a[4]);
     }
-    soft::Target target{base_, stencil_.data(), width_, stride_};
+    soft::Target target{base_, stencil_.data(), width_, stride_, area.x1};
     const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
     const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
     const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
@@ -294,6 +306,17 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
     }
     const int yFirst = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]);
+    // Both halves on one plane: a row's values are found once, for either.
+    const bool onePlane = tris[0].ok() && tris[1].ok() && tris[0].samePlanes(tris[1], attrs);
+    // Spans wait in a queue, drawn a queue at a time (see drawSpans).
+    constexpr int kQueued = 32;
+    soft::Span queue[kQueued];
+    int queued = 0;
+    const auto push = [&](int y, int x0, int x1) -> soft::Row& {
+        soft::Span& s = queue[queued++];
+        s.y = y, s.x0 = x0, s.x1 = x1;
+        return s.row;
+    };
     soft::Row row[2];  // only the first `attrs` values are set and read
     for (int y = yFirst; y < yLast; ++y) {
         int x0[2] = {0, 0}, x1[2] = {0, 0};
@@ -301,16 +324,34 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
             if (!walk[i] || y < yStart[i] || y >= yEnd[i]) continue;
             walk[i]->span(area.x0, area.x1, x0[i], x1[i]);
             walk[i]->next();
-            if (x0[i] < x1[i]) tris[i].rowStart(y, attrs, row[i]);
         }
-        const bool both = x0[0] < x1[0] && x0[1] < x1[1];
-        if (both && (x1[0] == x0[1] || x1[1] == x0[0]) && sameRow(row[0], row[1], attrs)) {
-            soft::drawSpan(shade, plan, target, y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1]), row[0]);
+        const bool first = x0[0] < x1[0], second = x0[1] < x1[1], both = first && second;
+        if (!first && !second) continue;
+        if (queued > kQueued - 2) {
+            soft::drawSpans(shade, plan, target, queue, queued);
+            queued = 0;
+        }
+        const bool adjacent = both && (x1[0] == x0[1] || x1[1] == x0[0]);
+        if (onePlane) {
+            if (adjacent) {
+                tris[0].rowStart(y, attrs, push(y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1])));
+                continue;
+            }
+            soft::Row& r = push(y, first ? x0[0] : x0[1], first ? x1[0] : x1[1]);
+            tris[0].rowStart(y, attrs, r);
+            if (both) push(y, x0[1], x1[1]) = r;
+            continue;
+        }
+        if (first) tris[0].rowStart(y, attrs, row[0]);
+        if (second) tris[1].rowStart(y, attrs, row[1]);
+        if (adjacent && sameRow(row[0], row[1], attrs)) {
+            push(y, std::min(x0[0], x0[1]), std::max(x1[0], x1[1])) = row[0];
             continue;
         }
         for (int i = 0; i < 2; ++i)
-            if (x0[i] < x1[i]) soft::drawSpan(shade, plan, target, y, x0[i], x1[i], row[i]);
+            if (x0[i] < x1[i]) push(y, x0[i], x1[i]) = row[i];
     }
+    soft::drawSpans(shade, plan, target, queue, queued);
 }
 
 }  // namespace plat

@@ -161,6 +161,21 @@ ExactFn pickExact(const Shade& sh) {
     return pickExactColour<Ops, SoftBlend::Alpha>(sh.colour);
 }
 
+#ifdef __SSE2__
+template <SoftBlend B>
+SpanPlan::Short pickShortColour(Colour c) {
+    return c == Colour::White ? &sse::shortSpan<B, Colour::White> : &sse::shortSpan<B, Colour::Uniform>;
+}
+SpanPlan::Short pickShort(const Shade& sh) {
+    switch (sh.blend) {
+        case SoftBlend::Opaque: return pickShortColour<SoftBlend::Opaque>(sh.colour);
+        case SoftBlend::Additive: return pickShortColour<SoftBlend::Additive>(sh.colour);
+        case SoftBlend::Alpha: break;
+    }
+    return pickShortColour<SoftBlend::Alpha>(sh.colour);
+}
+#endif
+
 // The texel of pixel x0 and the direction, when the span's texels fall one to one on its pixels
 // and within the texture (no clamping): what the sampled path would fetch, without a weight.
 bool exactTexels(const Shade& sh, int x0, int x1, const Row& row, const u8*& src, int& dir) {
@@ -214,33 +229,44 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
         return;
     }
     // The pixels from the first to one past the last that qualify, from quotients in doubles
-    // (far cheaper than 64-bit integer division; the values are exact in a double), moved by more
-    // than their rounding can be towards taking in a pixel too many, never one too few.
-    // a / b, and by how much more than its rounding to move it.
-    const auto quotient = [](i64 a, i64 b, double& slack) {
-        const double q = double(a) / double(b);
+    // (far cheaper than 64-bit integer division; the values are exact in a double, and the
+    // row's reciprocal of ds adds two roundings at most), moved by more than their rounding can
+    // be towards taking in a pixel too many, never one too few.
+    const double reciprocal = row.perStepS != 0 ? row.perStepS : 1.0 / double(ds > 0 ? ds : -ds);
+    // a / |ds|, and by how much more than its rounding to move it.
+    const auto quotient = [reciprocal](i64 a, double& slack) {
+        const double q = double(a) * reciprocal;
         slack = 1e-6 + std::abs(q) * 1e-12;
         return q;
+    };
+    // floor and ceil within the 64 bits the quotients stay in, without a call.
+    const auto down = [](double q) {
+        const i64 i = i64(q);
+        return double(i) > q ? i - 1 : i;
+    };
+    const auto up = [](double q) {
+        const i64 i = i64(q);
+        return double(i) < q ? i + 1 : i;
     };
     double e = 0;
     i64 from = x0, to = x1;
     if (ds > 0) {
         if (hasLo) {  // x >= ceil((lo - base) / ds)
-            const double q = quotient(lo - base, ds, e);
-            from = std::max(from, i64(std::floor(q - e)) + 1);
+            const double q = quotient(lo - base, e);
+            from = std::max(from, down(q - e) + 1);
         }
         if (hasHi) {  // x < (hi - base) / ds
-            const double q = quotient(hi - base, ds, e);
-            to = std::min(to, i64(std::ceil(q + e)));
+            const double q = quotient(hi - base, e);
+            to = std::min(to, up(q + e));
         }
     } else {
         if (hasHi) {  // x > (base - hi) / -ds
-            const double q = quotient(base - hi, -ds, e);
-            from = std::max(from, i64(std::floor(q - e)) + 1);
+            const double q = quotient(base - hi, e);
+            from = std::max(from, down(q - e) + 1);
         }
         if (hasLo) {  // x <= (base - lo) / -ds
-            const double q = quotient(base - lo, -ds, e);
-            to = std::min(to, i64(std::floor(q + e)) + 1);
+            const double q = quotient(base - lo, e);
+            to = std::min(to, down(q + e) + 1);
         }
     }
     x0 = int(std::min<i64>(from, x1));
@@ -258,14 +284,16 @@ SpanPlan planSpans(const Shade& shade, bool generalOnly) {
     p.general = generalOnly ? pickSampled<ScalarOps>(shade, false) : pickSampled<FastOps>(shade, false);
     p.rowT = generalOnly ? p.general : pickSampled<FastOps>(shade, true);
     p.exact = generalOnly ? nullptr : pickExact<FastOps>(shade);
+#ifdef __SSE2__
+    if (!generalOnly && !shade.nearest && shade.mode == Mode::Off && shade.colour != Colour::Varying && shade.tex.width >= 2 &&
+        shade.tex.width <= 16383 && shade.tex.height <= 16383 && sse::hasAvx2())
+        p.shortSpan = pickShort(shade);
+#endif
     return p;
 }
 
+namespace {
 void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row) {
-    if (shade.skipsZeros && shade.tex.rows) {
-        narrowToTexels(shade.tex, row, x0, x1);
-        if (x0 >= x1) return;
-    }
     if (plan.exact) {
         const u8* src = nullptr;
         int dir = 0;
@@ -274,7 +302,18 @@ void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, in
             return;
         }
     }
+    if (plan.shortSpan && x1 - x0 <= 8 && plan.shortSpan(shade, target, y, x0, x1, row)) return;
     (row.step[1] == 0 ? plan.rowT : plan.general)(shade, target, y, x0, x1, row);
+}
+}  // namespace
+
+void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count) {
+    if (shade.skipsZeros && shade.tex.rows)
+        for (int i = 0; i < count; ++i) narrowToTexels(shade.tex, spans[i].row, spans[i].x0, spans[i].x1);
+    for (int i = 0; i < count; ++i) {
+        const Span& s = spans[i];
+        if (s.x0 < s.x1) drawSpan(shade, plan, target, s.y, s.x0, s.x1, s.row);
+    }
 }
 
 }  // namespace plat::soft

@@ -43,6 +43,7 @@ struct Shade {
 struct Row {
     i64 base[kAttrs]{};
     i64 step[kAttrs]{};
+    double perStepS = 0;  // 1 / |step[0]| (0 where s does not change), found once per quad
 };
 
 struct Target {
@@ -50,6 +51,7 @@ struct Target {
     std::uint8_t* stencil;  // one byte a pixel, width a row, bottom row first
     int width;
     std::ptrdiff_t stride;  // colour bytes from a row to the one above
+    int clipX1;             // pixels from here on in a row are another pass's: not even rewritten
 };
 
 // The span functions chosen for a quad, once.
@@ -59,11 +61,19 @@ struct SpanPlan {
     Sampled general = nullptr;  // any row
     Sampled rowT = nullptr;     // rows along which t does not change
     Exact exact = nullptr;      // rows whose texels fall one to one on the pixels; none: never
+    using Short = bool (*)(const Shade&, const Target&, int y, int x0, int x1, const Row&);
+    Short shortSpan = nullptr;  // rows of at most eight pixels (false: not this one); none: never
 };
 // `generalOnly`: the plain general path for every row (the reference the fast paths match).
 [[nodiscard]] SpanPlan planSpans(const Shade& shade, bool generalOnly);
 
-// Draws the pixels [x0, x1) of row y.
-void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row);
+// The pixels [x0, x1) of row y, waiting to be drawn.
+struct Span {
+    int y = 0, x0 = 0, x1 = 0;
+    Row row;
+};
+// Draws the spans in order. Each one's pixels are first narrowed to those that can show, for all
+// of them at once: the rows' work then overlaps, where row after row would wait on each other.
+void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count);
 
 }  // namespace plat::soft

@@ -140,66 +140,106 @@ SOFT_AVX2 bool runTexels(const u8* texels, const std::int32_t* offset, const std
     return true;
 }
 
+// What the groups of a batch share.
+struct BatchOf {
+    const u8* texels;
+    const std::int32_t *offset, *below, *wxs, *wys;
+    int step, rowBytes;
+    __m256i rowWyLo, rowWyHi, tint;
+    u8 ref;
+};
+
+// The eight pixels from i on. Partial: only the lanes of `in` (all ones) are the span's, and Use
+// is not set; the others keep their bytes, rewritten as they were where `rewrite`, else neither
+// read nor written.
+template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs, bool Partial>
+SOFT_AVX2 void group(const BatchOf& b, int i, u8* d, const u8* st, __m256i in, bool rewrite) {
+    const __m256i z = _mm256_setzero_si256();
+    __m256i keep = z;  // Use: the pixels whose stencil differs, all ones
+    if constexpr (Use) {
+        const __m128i m = _mm_cmpeq_epi8(load64(st), _mm_set1_epi8(char(b.ref)));
+        if ((_mm_movemask_epi8(m) & 0xff) == 0) return;  // none of the eight is drawn
+        keep = _mm256_xor_si256(_mm256_cvtepi8_epi32(m), _mm256_set1_epi32(-1));
+    }
+    __m256i tl, tr, bl, br;
+    if (!Pairs || !runTexels<RowT>(b.texels, b.offset + i, b.below + i, b.step, b.rowBytes, tl, tr, bl, br)) {
+        __m128i top[8], bottom[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const u8* p = b.texels + b.offset[i + k];
+            top[k] = texelPair<Pairs>(p);
+            bottom[k] = texelPair<Pairs>(p + (RowT ? b.step : b.below[i + k]));
+        }
+        __m128i l0, r0, l1, r1, bl0, br0, bl1, br1;
+        splitPairs(top[0], top[1], top[2], top[3], l0, r0);
+        splitPairs(top[4], top[5], top[6], top[7], l1, r1);
+        splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl0, br0);
+        splitPairs(bottom[4], bottom[5], bottom[6], bottom[7], bl1, br1);
+        tl = join(l0, l1), tr = join(r0, r1), bl = join(bl0, bl1), br = join(br0, br1);
+    }
+    __m256i wxLo, wxHi, wyLo = b.rowWyLo, wyHi = b.rowWyHi;
+    spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(b.wxs + i)), wxLo, wxHi);
+    if constexpr (!RowT) spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(b.wys + i)), wyLo, wyHi);
+    const __m256i topLo = lerp16(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+    const __m256i topHi = lerp16(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+    const __m256i bottomLo = lerp16(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+    const __m256i bottomHi = lerp16(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+    __m256i lo = lerp16(topLo, bottomLo, wyLo), hi = lerp16(topHi, bottomHi, wyHi);
+    if constexpr (C == Colour::Uniform) {
+        lo = div255(_mm256_mullo_epi16(lo, b.tint));
+        hi = div255(_mm256_mullo_epi16(hi, b.tint));
+    }
+    __m256i dst = z;
+    if constexpr (Partial) {
+        dst = rewrite ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), in);
+    } else if constexpr (B != SoftBlend::Opaque || Use) {
+        dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    }
+    if constexpr (B != SoftBlend::Opaque) {
+        lo = over<B>(lo, _mm256_unpacklo_epi8(dst, z));
+        hi = over<B>(hi, _mm256_unpackhi_epi8(dst, z));
+    }
+    __m256i out = _mm256_packus_epi16(lo, hi);
+    if constexpr (Use) out = _mm256_blendv_epi8(out, dst, keep);  // they keep their colour
+    if constexpr (Partial) {
+        if (rewrite) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(dst, out, in));
+        else _mm256_maskstore_epi32(reinterpret_cast<int*>(d), in, out);
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+    }
+}
+
+// `count` pixels; the positions are set for a multiple of eight at least as many. A last group
+// of fewer than eight (not with Use) leaves the pixels past `count` as they are: it rewrites
+// them unchanged where they lie before `room` pixels from d (within the pass), else it neither
+// reads nor writes them.
 template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 [[gnu::target("avx2")]] void linearBatch(const u8* texels, const std::int32_t* offset, const std::int32_t* below, const std::int32_t* wxs,
                                          const std::int32_t* wys, int step, int rowBytes, __m128i rowWy, __m128i tint4, u8 ref, u8* d,
-                                         const u8* st, int count) {
-    const __m256i z = _mm256_setzero_si256(), tint = _mm256_broadcastsi128_si256(tint4);
-    __m256i rowWyLo, rowWyHi;
-    spreadWeights(_mm256_broadcastsi128_si256(rowWy), rowWyLo, rowWyHi);
-    for (int i = 0; i < count; i += 8, d += 32, st += 8) {
-        __m256i keep = z;  // Use: the pixels whose stencil differs, all ones
-        if constexpr (Use) {
-            const __m128i m = _mm_cmpeq_epi8(load64(st), _mm_set1_epi8(char(ref)));
-            if ((_mm_movemask_epi8(m) & 0xff) == 0) continue;  // none of the eight is drawn
-            keep = _mm256_xor_si256(_mm256_cvtepi8_epi32(m), _mm256_set1_epi32(-1));
+                                         const u8* st, int count, int room) {
+    BatchOf b{texels, offset, below, wxs, wys, step, rowBytes, {}, {}, _mm256_broadcastsi128_si256(tint4), ref};
+    spreadWeights(_mm256_broadcastsi128_si256(rowWy), b.rowWyLo, b.rowWyHi);
+    const __m256i none = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8, d += 32, st += 8) group<B, C, Use, RowT, Pairs, false>(b, i, d, st, none, false);
+    if constexpr (!Use) {
+        if (i < count) {
+            const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            group<B, C, Use, RowT, Pairs, true>(b, i, d, st, in, room - i >= 8);
         }
-        __m256i tl, tr, bl, br;
-        if (!Pairs || !runTexels<RowT>(texels, offset + i, below + i, step, rowBytes, tl, tr, bl, br)) {
-            __m128i top[8], bottom[8];
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) {
-                const u8* p = texels + offset[i + k];
-                top[k] = texelPair<Pairs>(p);
-                bottom[k] = texelPair<Pairs>(p + (RowT ? step : below[i + k]));
-            }
-            __m128i l0, r0, l1, r1, bl0, br0, bl1, br1;
-            splitPairs(top[0], top[1], top[2], top[3], l0, r0);
-            splitPairs(top[4], top[5], top[6], top[7], l1, r1);
-            splitPairs(bottom[0], bottom[1], bottom[2], bottom[3], bl0, br0);
-            splitPairs(bottom[4], bottom[5], bottom[6], bottom[7], bl1, br1);
-            tl = join(l0, l1), tr = join(r0, r1), bl = join(bl0, bl1), br = join(br0, br1);
-        }
-        __m256i wxLo, wxHi, wyLo = rowWyLo, wyHi = rowWyHi;
-        spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wxs + i)), wxLo, wxHi);
-        if constexpr (!RowT) spreadWeights(_mm256_load_si256(reinterpret_cast<const __m256i*>(wys + i)), wyLo, wyHi);
-        const __m256i topLo = lerp16(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
-        const __m256i topHi = lerp16(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
-        const __m256i bottomLo = lerp16(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
-        const __m256i bottomHi = lerp16(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
-        __m256i lo = lerp16(topLo, bottomLo, wyLo), hi = lerp16(topHi, bottomHi, wyHi);
-        if constexpr (C == Colour::Uniform) {
-            lo = div255(_mm256_mullo_epi16(lo, tint));
-            hi = div255(_mm256_mullo_epi16(hi, tint));
-        }
-        __m256i dst = z;
-        if constexpr (B != SoftBlend::Opaque || Use) dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-        if constexpr (B != SoftBlend::Opaque) {
-            lo = over<B>(lo, _mm256_unpacklo_epi8(dst, z));
-            hi = over<B>(hi, _mm256_unpackhi_epi8(dst, z));
-        }
-        __m256i out = _mm256_packus_epi16(lo, hi);
-        if constexpr (Use) out = _mm256_blendv_epi8(out, dst, keep);  // they keep their colour
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
     }
 }
 #undef SOFT_AVX2
 }  // namespace wide
 
-// The first n4 pixels of [x0, x1), four at a time (Wide: eight with AVX2 where they go). Pairs:
-// texel pairs are read 8 bytes at once (textures at least two wide).
+// The pixels of [x0, x0 + n) four at a time (Wide: eight with AVX2 where they go), and how many
+// were drawn: all of them where the last group can be partial (AVX2, linear, no stencil), else
+// the first multiple of four. Pairs: texel pairs are read 8 bytes at once (textures at least two
+// wide).
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs, bool Wide>
-SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
+SOFT_INLINE int quads(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {
+    constexpr bool kPartial = Wide && !Nearest && !Use;
+    const int n4 = kPartial ? n : n & ~3;
     const Texture& tx = sh.tex;
     const i64 ds = row.step[0], dt = row.step[1];
     const i64 s0 = row.base[0] + i64(x0) * ds, t0 = row.base[1] + i64(x0) * dt;
@@ -238,7 +278,8 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
     alignas(32) std::int32_t offset[kBatch], below[kBatch], wxs[kBatch], wys[kBatch];
     for (int done = 0; done < n4; done += kBatch) {
         const int count = std::min(kBatch, n4 - done);
-        for (int i = 0; i < count; i += 4) {
+        const int positions = kPartial ? (count + 7) & ~7 : count;  // kBatch is a multiple of eight
+        for (int i = 0; i < positions; i += 4) {
             const __m128i sc = clampLanes(s, sMax);
             if constexpr (!RowT) rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
             __m128i col = Nearest ? _mm_srli_epi32(_mm_add_epi32(sc, k32(0x8000)), 16) : _mm_srli_epi32(sc, 16);
@@ -263,9 +304,9 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
         }
         int i = 0;
         if constexpr (Wide && !Nearest) {
-            i = count & ~7;
+            i = kPartial ? count : count & ~7;
             wide::linearBatch<B, C, Use, RowT, Pairs>(tx.rgba, offset, below, wxs, wys, _mm_cvtsi128_si32(down), tx.width * 4, wy, tint, sh.ref,
-                                                      d, st, i);
+                                                      d, st, i, tg.clipX1 - x0 - done);
             d += std::size_t(i) * 4, st += i;
         }
         for (; i < count; i += 4, d += 16, st += 4) {
@@ -309,26 +350,31 @@ SOFT_INLINE void quads(const Shade& sh, const Target& tg, int y, int x0, int n4,
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
         }
     }
+    return n4;
 }
 
 // The same code for processors with AVX2: eight pixels at a time where they go, and the
 // three-operand forms that save most register copies.
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
-[[gnu::target("avx2")]] void quadsAvx2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
-    quads<Nearest, B, C, Use, RowT, Pairs, true>(sh, tg, y, x0, n4, row);
+[[gnu::target("avx2")]] int quadsAvx2(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {
+    return quads<Nearest, B, C, Use, RowT, Pairs, true>(sh, tg, y, x0, n, row);
 }
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
-void quadsSse2(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
-    quads<Nearest, B, C, Use, RowT, Pairs, false>(sh, tg, y, x0, n4, row);
+int quadsSse2(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {
+    return quads<Nearest, B, C, Use, RowT, Pairs, false>(sh, tg, y, x0, n, row);
 }
-template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
-SOFT_INLINE void quadsHere(const Shade& sh, const Target& tg, int y, int x0, int n4, const Row& row) {
+SOFT_INLINE bool hasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? &quadsAvx2<Nearest, B, C, Use, RowT, Pairs> : &quadsSse2<Nearest, B, C, Use, RowT, Pairs>)(sh, tg, y, x0, n4, row);
+    return avx2;
+}
+template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
+SOFT_INLINE int quadsHere(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {
+    return (hasAvx2() ? &quadsAvx2<Nearest, B, C, Use, RowT, Pairs> : &quadsSse2<Nearest, B, C, Use, RowT, Pairs>)(sh, tg, y, x0, n, row);
 }
 
-// Draws the first multiple of four pixels of [x0, x1) and returns where it stopped (x0 when the
-// span does not suit: colours that vary, very large textures, positions beyond 31 bits).
+// Draws the pixels of [x0, x1) in groups and returns where it stopped: x1, or before the last one
+// to three pixels, or x0 when the span does not suit (colours that vary, very large textures,
+// positions beyond 31 bits).
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT>
 int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
     const Texture& tx = sh.tex;
@@ -341,9 +387,47 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
     for (const i64 v : {s0, t0, s1, t1})
         if (v < -kLimit || v > kLimit) return x0;
     if (ds < -kLimit / 4 || ds > kLimit / 4 || dt < -kLimit / 4 || dt > kLimit / 4) return x0;
-    if (Nearest || tx.width > 1) quadsHere<Nearest, B, C, Use, RowT, true>(sh, tg, y, x0, n4, row);
-    else if constexpr (!Nearest) quadsHere<Nearest, B, C, Use, RowT, false>(sh, tg, y, x0, n4, row);
-    return x0 + n4;
+    if (Nearest || tx.width > 1) return x0 + quadsHere<Nearest, B, C, Use, RowT, true>(sh, tg, y, x0, x1 - x0, row);
+    if constexpr (!Nearest) return x0 + quadsHere<Nearest, B, C, Use, RowT, false>(sh, tg, y, x0, x1 - x0, row);
+    return x0;
+}
+
+// A span of one to eight linear samples as one group of eight (AVX2), its positions found in
+// place: without the batches and the one-by-one tail of sampledQuads, which cost a short span
+// more than its pixels (small quads, such as rain drops). No stencil, one colour for the quad,
+// textures 2 to 16383 texels on a side. False where the positions leave 31 bits.
+template <SoftBlend B, Colour C>
+[[gnu::target("avx2")]] bool shortSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+    const Texture& tx = sh.tex;
+    const i64 ds = row.step[0], dt = row.step[1];
+    const i64 s0 = row.base[0] + i64(x0) * ds, t0 = row.base[1] + i64(x0) * dt;
+    constexpr i64 kLimit = i64(1) << 30;
+    for (const i64 v : {s0, t0, s0 + 7 * ds, t0 + 7 * dt})
+        if (v < -kLimit || v > kLimit) return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), frac = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128);
+    const __m256i s = _mm256_add_epi32(_mm256_set1_epi32(int(s0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(ds))));
+    const __m256i t = _mm256_add_epi32(_mm256_set1_epi32(int(t0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dt))));
+    const __m256i sc = _mm256_min_epi32(_mm256_max_epi32(s, _mm256_setzero_si256()), _mm256_set1_epi32((tx.width - 1) << 16));
+    const __m256i tc = _mm256_min_epi32(_mm256_max_epi32(t, _mm256_setzero_si256()), _mm256_set1_epi32((tx.height - 1) << 16));
+    __m256i col = _mm256_srli_epi32(sc, 16), wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(sc, frac), half), 8);
+    // The last column's pair is the one to its left with weight 256, as in quads().
+    const __m256i last = _mm256_cmpeq_epi32(col, _mm256_set1_epi32(tx.width - 1));
+    col = _mm256_add_epi32(col, last);
+    wx = _mm256_add_epi32(wx, _mm256_and_si256(last, _mm256_set1_epi32(256)));
+    const __m256i j = _mm256_srli_epi32(tc, 16);
+    alignas(32) std::int32_t offset[8], below[8], wxs[8], wys[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
+                       _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(tx.width)), col), 2));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(below),
+                       _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(tx.height - 1), j), _mm256_set1_epi32(tx.width * 4)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wxs), wx);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wys), _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(tc, frac), half), 8));
+    const __m128i tint = _mm_set_epi16(short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]),
+                                       short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]));
+    u8* d = tg.colour + std::ptrdiff_t(y) * tg.stride + std::ptrdiff_t(x0) * 4;
+    wide::linearBatch<B, C, false, false, true>(tx.rgba, offset, below, wxs, wys, 0, tx.width * 4, _mm_setzero_si128(), tint, 0, d,
+                                                nullptr, x1 - x0, tg.clipX1 - x0);
+    return true;
 }
 
 }  // namespace plat::soft::sse
