@@ -40,10 +40,11 @@ struct Shade {
 
 // A row's attributes at the centre of its pixel 0, and their step per pixel: the value at pixel x
 // is base + x · step, the same whatever part of the row is drawn.
+// Left unset when made (a queue of them is made for every quad): whoever fills one sets what it reads.
 struct Row {
-    i64 base[kAttrs]{};
-    i64 step[kAttrs]{};
-    double perStepS = 0;  // 1 / |step[0]| (0 where s does not change), found once per quad
+    i64 base[kAttrs];
+    i64 step[kAttrs];
+    double perStepS;  // 1 / |step[0]| (0 where s does not change), found once per quad
 };
 
 struct Target {
@@ -69,7 +70,7 @@ struct SpanPlan {
 
 // The pixels [x0, x1) of row y, waiting to be drawn.
 struct Span {
-    int y = 0, x0 = 0, x1 = 0;
+    int y, x0, x1;
     Row row;
 };
 // Draws the spans in order. Each one's pixels are first narrowed to those that can show, for all

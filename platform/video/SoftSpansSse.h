@@ -189,6 +189,16 @@ SOFT_AVX2 void group(const BatchOf& b, int i, u8* d, const u8* st, __m256i in, b
         lo = div255(_mm256_mullo_epi16(lo, b.tint));
         hi = div255(_mm256_mullo_epi16(hi, b.tint));
     }
+    if constexpr (B == SoftBlend::Alpha && !Use && !Partial) {
+        // Eight opaque samples (a picture's inside) hide what is under them: blending would give
+        // them unchanged, so the pixels under them are not even read.
+        const __m256i alphas = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+        const __m256i both = _mm256_and_si256(_mm256_and_si256(lo, hi), alphas);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(both, alphas)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(lo, hi));
+            return;
+        }
+    }
     __m256i dst = z;
     if constexpr (Partial) {
         dst = rewrite ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), in);
