@@ -239,6 +239,45 @@ template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
         }
     }
 }
+// The texel positions and weights of `count` pixels, rounded up to eight, from s, t on in steps
+// of ds, dt: what quads() finds four at a time, lane for lane, eight at a time. RowT: every pixel
+// is in the texel row at `rowOffset` texels (below and wys are not set).
+template <bool Nearest, bool RowT, bool Pairs>
+[[gnu::target("avx2")]] void positions(int s0, int t0, int ds, int dt, int count, int width, int height, int rowOffset, std::int32_t* offset,
+                                       std::int32_t* below, std::int32_t* wxs, std::int32_t* wys) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), z = _mm256_setzero_si256();
+    const __m256i frac = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128), round = _mm256_set1_epi32(0x8000);
+    const __m256i sMax = _mm256_set1_epi32((width - 1) << 16), tMax = _mm256_set1_epi32((height - 1) << 16);
+    const __m256i lastColumn = _mm256_set1_epi32(width - 1), lastRow = _mm256_set1_epi32(height - 1);
+    const __m256i widths = _mm256_set1_epi32(width), rowBytes = _mm256_set1_epi32(width * 4), rows = _mm256_set1_epi32(rowOffset);
+    const __m256i s8 = _mm256_set1_epi32(8 * ds), t8 = _mm256_set1_epi32(8 * dt);
+    __m256i s = _mm256_add_epi32(_mm256_set1_epi32(s0), _mm256_mullo_epi32(lane, _mm256_set1_epi32(ds)));
+    __m256i t = _mm256_add_epi32(_mm256_set1_epi32(t0), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dt)));
+    for (int i = 0; i < count; i += 8, s = _mm256_add_epi32(s, s8), t = _mm256_add_epi32(t, t8)) {
+        const __m256i sc = _mm256_min_epi32(_mm256_max_epi32(s, z), sMax);
+        __m256i rowAt = rows;
+        if constexpr (!RowT) {
+            const __m256i tc = _mm256_min_epi32(_mm256_max_epi32(t, z), tMax);
+            const __m256i j = Nearest ? _mm256_srli_epi32(_mm256_add_epi32(tc, round), 16) : _mm256_srli_epi32(tc, 16);
+            rowAt = _mm256_madd_epi16(j, widths);  // j · width: both below 2^15
+            if constexpr (!Nearest) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(below + i), _mm256_and_si256(_mm256_cmpgt_epi32(lastRow, j), rowBytes));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(wys + i), _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(tc, frac), half), 8));
+            }
+        }
+        __m256i col = Nearest ? _mm256_srli_epi32(_mm256_add_epi32(sc, round), 16) : _mm256_srli_epi32(sc, 16);
+        if constexpr (!Nearest) {
+            __m256i wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(sc, frac), half), 8);
+            if constexpr (Pairs) {
+                const __m256i last = _mm256_cmpeq_epi32(col, lastColumn);
+                col = _mm256_add_epi32(col, last);
+                wx = _mm256_add_epi32(wx, _mm256_and_si256(last, _mm256_set1_epi32(256)));
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(wxs + i), wx);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offset + i), _mm256_slli_epi32(_mm256_add_epi32(rowAt, col), 2));
+    }
+}
 #undef SOFT_AVX2
 }  // namespace wide
 
@@ -289,28 +328,33 @@ SOFT_INLINE int quads(const Shade& sh, const Target& tg, int y, int x0, int n, c
     for (int done = 0; done < n4; done += kBatch) {
         const int count = std::min(kBatch, n4 - done);
         const int positions = kPartial ? (count + 7) & ~7 : count;  // kBatch is a multiple of eight
-        for (int i = 0; i < positions; i += 4) {
-            const __m128i sc = clampLanes(s, sMax);
-            if constexpr (!RowT) rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
-            __m128i col = Nearest ? _mm_srli_epi32(_mm_add_epi32(sc, k32(0x8000)), 16) : _mm_srli_epi32(sc, 16);
-            if constexpr (!Nearest) {
-                __m128i wx = weightOf(sc);
-                if constexpr (Pairs) {
-                    // The last column has weight 0 towards a texel past the row: the pair to its
-                    // left with weight 256 gives the same value and stays within the row.
-                    const __m128i last = _mm_cmpeq_epi32(col, lastColumn);
-                    col = _mm_add_epi32(col, last);
-                    wx = _mm_add_epi32(wx, _mm_and_si128(last, k32(256)));
+        if constexpr (Wide) {
+            wide::positions<Nearest, RowT, Pairs>(int(s0 + i64(done) * ds), int(t0 + i64(done) * dt), int(ds), int(dt), positions, tx.width,
+                                                  tx.height, _mm_cvtsi128_si32(rowOffset), offset, below, wxs, wys);
+        } else {
+            for (int i = 0; i < positions; i += 4) {
+                const __m128i sc = clampLanes(s, sMax);
+                if constexpr (!RowT) rowsOf(clampLanes(t, tMax), rowOffset, down, wy);
+                __m128i col = Nearest ? _mm_srli_epi32(_mm_add_epi32(sc, k32(0x8000)), 16) : _mm_srli_epi32(sc, 16);
+                if constexpr (!Nearest) {
+                    __m128i wx = weightOf(sc);
+                    if constexpr (Pairs) {
+                        // The last column has weight 0 towards a texel past the row: the pair to its
+                        // left with weight 256 gives the same value and stays within the row.
+                        const __m128i last = _mm_cmpeq_epi32(col, lastColumn);
+                        col = _mm_add_epi32(col, last);
+                        wx = _mm_add_epi32(wx, _mm_and_si128(last, k32(256)));
+                    }
+                    _mm_store_si128(reinterpret_cast<__m128i*>(wxs + i), wx);
+                    if constexpr (!RowT) {
+                        _mm_store_si128(reinterpret_cast<__m128i*>(below + i), down);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(wys + i), wy);
+                    }
                 }
-                _mm_store_si128(reinterpret_cast<__m128i*>(wxs + i), wx);
-                if constexpr (!RowT) {
-                    _mm_store_si128(reinterpret_cast<__m128i*>(below + i), down);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(wys + i), wy);
-                }
+                _mm_store_si128(reinterpret_cast<__m128i*>(offset + i), _mm_slli_epi32(_mm_add_epi32(rowOffset, col), 2));
+                s = _mm_add_epi32(s, s4);
+                t = _mm_add_epi32(t, t4);
             }
-            _mm_store_si128(reinterpret_cast<__m128i*>(offset + i), _mm_slli_epi32(_mm_add_epi32(rowOffset, col), 2));
-            s = _mm_add_epi32(s, s4);
-            t = _mm_add_epi32(t, t4);
         }
         int i = 0;
         if constexpr (Wide && !Nearest) {
