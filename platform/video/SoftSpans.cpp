@@ -275,6 +275,12 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
 
 }  // namespace
 
+void allowAvx2([[maybe_unused]] bool on) {
+#ifdef __SSE2__
+    sse::avx2Allowed.store(on, std::memory_order_relaxed);
+#endif
+}
+
 SpanPlan planSpans(const Shade& shade, bool generalOnly) {
     SpanPlan p;
     if (shade.mode == Mode::Mark || shade.mode == Mode::Unmark) {

@@ -65,6 +65,10 @@ struct SpanPlan {
     using Short = bool (*)(const Shade&, const Target&, int y, int x0, int x1, const Row&);
     Short shortSpan = nullptr;  // rows of at most eight pixels (false: not this one); none: never
 };
+// Lets the AVX2 forms run where the processor has them (the default), or not: tests on such a
+// processor then check the SSE2 forms. Quads planned afterwards follow it.
+void allowAvx2(bool on);
+
 // `generalOnly`: the plain general path for every row (the reference the fast paths match).
 [[nodiscard]] SpanPlan planSpans(const Shade& shade, bool generalOnly);
 

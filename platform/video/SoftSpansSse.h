@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "platform/video/SoftPixels.h"
@@ -417,9 +418,11 @@ template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 int quadsSse2(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {
     return quads<Nearest, B, C, Use, RowT, Pairs, false>(sh, tg, y, x0, n, row);
 }
+// Whether the AVX2 forms run: where the processor has them, unless turned off (allowAvx2).
+inline std::atomic<bool> avx2Allowed{true};
 SOFT_INLINE bool hasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && avx2Allowed.load(std::memory_order_relaxed);
 }
 template <bool Nearest, SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 SOFT_INLINE int quadsHere(const Shade& sh, const Target& tg, int y, int x0, int n, const Row& row) {

@@ -20,6 +20,7 @@
 #include "platform/video/GlRenderer.h"
 #include "platform/video/GlTextures.h"
 #include "platform/video/SoftCanvas.h"
+#include "platform/video/SoftSpans.h"
 
 namespace plat {
 // The canvas's private switch and stencil, for these tests.
@@ -276,6 +277,17 @@ TEST(SoftCanvas, DisjointClipsDrawOnThreadsAtOnce) {
     EXPECT_TRUE(pixels(c) == drawnWhole(list, tex));
 }
 
+// The fast paths, with AVX2 where the processor has it and with SSE2 alone, give the general
+// path's bytes.
+void expectFastPathsMatch(const std::vector<Item>& list, const std::vector<SoftTexture>& tex) {
+    const auto general = drawnWhole(list, tex, true);
+    for (const bool avx2 : {true, false}) {
+        plat::soft::allowAvx2(avx2);
+        EXPECT_TRUE(drawnWhole(list, tex, false) == general) << (avx2 ? "with AVX2 where there" : "SSE2 alone");
+    }
+    plat::soft::allowAvx2(true);
+}
+
 TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
     const auto tex = makeTextures();
     std::vector<Item> list;
@@ -325,7 +337,7 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
     list.insert(list.end(), random.begin(), random.end());
     const auto masked = maskedList();
     list.insert(list.end(), masked.begin(), masked.end());
-    EXPECT_TRUE(drawnWhole(list, tex, true) == drawnWhole(list, tex, false));
+    expectFastPathsMatch(list, tex);
 }
 
 TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {
@@ -353,7 +365,7 @@ TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {
         }
     }
     for (Item& it : list) it.nearest = false;
-    EXPECT_TRUE(drawnWhole(list, tex, true) == drawnWhole(list, tex, false));
+    expectFastPathsMatch(list, tex);
 }
 
 TEST(SoftCanvas, NothingOutsideTheClipChanges) {
