@@ -203,7 +203,7 @@ bool exactTexels(const Shade& sh, int x0, int x1, const Row& row, const u8*& src
 // Narrows [x0, x1) to the pixels whose samples can take in a texel that is not all zero. A pixel
 // samples the rows floor(t), floor(t) + 1 and the columns floor(s), floor(s) + 1, clamped to the
 // edge (nearest picks one of them); the rows the span's t passes through bound the columns, and
-// the columns give the pixels along the row's s. The bounds are a texel wider than needed.
+// the columns give the pixels along the row's s.
 void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
     const i64 ds = row.step[0], dt = row.step[1];
     const i64 tA = row.base[1] + i64(x0) * dt, tB = row.base[1] + i64(x1 - 1) * dt;
@@ -232,7 +232,7 @@ void narrowToTexels(const Texture& tx, const Row& row, int& x0, int& x1) {
     // (far cheaper than 64-bit integer division; the values are exact in a double, and the
     // row's reciprocal of ds adds two roundings at most), moved by more than their rounding can
     // be towards taking in a pixel too many, never one too few.
-    const double reciprocal = row.perStepS != 0 ? row.perStepS : 1.0 / double(ds > 0 ? ds : -ds);
+    const double reciprocal = row.perStepS;  // ds is not 0 here
     // a / |ds|, and by how much more than its rounding to move it.
     const auto quotient = [reciprocal](i64 a, double& slack) {
         const double q = double(a) * reciprocal;

@@ -251,7 +251,8 @@ template <bool Nearest, bool RowT, bool Pairs>
     const __m256i sMax = _mm256_set1_epi32((width - 1) << 16), tMax = _mm256_set1_epi32((height - 1) << 16);
     const __m256i lastColumn = _mm256_set1_epi32(width - 1), lastRow = _mm256_set1_epi32(height - 1);
     const __m256i widths = _mm256_set1_epi32(width), rowBytes = _mm256_set1_epi32(width * 4), rows = _mm256_set1_epi32(rowOffset);
-    const __m256i s8 = _mm256_set1_epi32(8 * ds), t8 = _mm256_set1_epi32(8 * dt);
+    // Lanes past the span may wrap (they are clamped and never drawn); those within it do not.
+    const __m256i s8 = _mm256_set1_epi32(int(8 * i64(ds))), t8 = _mm256_set1_epi32(int(8 * i64(dt)));
     __m256i s = _mm256_add_epi32(_mm256_set1_epi32(s0), _mm256_mullo_epi32(lane, _mm256_set1_epi32(ds)));
     __m256i t = _mm256_add_epi32(_mm256_set1_epi32(t0), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dt)));
     for (int i = 0; i < count; i += 8, s = _mm256_add_epi32(s, s8), t = _mm256_add_epi32(t, t8)) {
@@ -449,36 +450,21 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
     return x0;
 }
 
-// A span of one to eight linear samples as one group of eight (AVX2), its positions found in
-// place: without the batches and the one-by-one tail of sampledQuads, which cost a short span
-// more than its pixels (small quads, such as rain drops). No stencil, one colour for the quad,
-// textures 2 to 16383 texels on a side. False where the positions leave 31 bits.
+// A span of one to eight linear samples as one group of eight (AVX2), its positions found for
+// that group alone: without the batches and the one-by-one tail of sampledQuads, which cost a
+// short span more than its pixels (small quads, such as rain drops). No stencil, one colour for
+// the quad, textures 2 to 16383 texels on a side. False where the positions leave 31 bits.
+// Flattened: positions() and linearBatch() are inlined here (calls were a drop's dearest part).
 template <SoftBlend B, Colour C>
-[[gnu::target("avx2")]] bool shortSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
+[[gnu::target("avx2"), gnu::flatten]] bool shortSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
     const Texture& tx = sh.tex;
     const i64 ds = row.step[0], dt = row.step[1];
     const i64 s0 = row.base[0] + i64(x0) * ds, t0 = row.base[1] + i64(x0) * dt;
     constexpr i64 kLimit = i64(1) << 30;
     for (const i64 v : {s0, t0, s0 + 7 * ds, t0 + 7 * dt})
         if (v < -kLimit || v > kLimit) return false;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), frac = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(128);
-    const __m256i s = _mm256_add_epi32(_mm256_set1_epi32(int(s0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(ds))));
-    const __m256i t = _mm256_add_epi32(_mm256_set1_epi32(int(t0)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int(dt))));
-    const __m256i sc = _mm256_min_epi32(_mm256_max_epi32(s, _mm256_setzero_si256()), _mm256_set1_epi32((tx.width - 1) << 16));
-    const __m256i tc = _mm256_min_epi32(_mm256_max_epi32(t, _mm256_setzero_si256()), _mm256_set1_epi32((tx.height - 1) << 16));
-    __m256i col = _mm256_srli_epi32(sc, 16), wx = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(sc, frac), half), 8);
-    // The last column's pair is the one to its left with weight 256, as in quads().
-    const __m256i last = _mm256_cmpeq_epi32(col, _mm256_set1_epi32(tx.width - 1));
-    col = _mm256_add_epi32(col, last);
-    wx = _mm256_add_epi32(wx, _mm256_and_si256(last, _mm256_set1_epi32(256)));
-    const __m256i j = _mm256_srli_epi32(tc, 16);
     alignas(32) std::int32_t offset[8], below[8], wxs[8], wys[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offset),
-                       _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(tx.width)), col), 2));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(below),
-                       _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(tx.height - 1), j), _mm256_set1_epi32(tx.width * 4)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(wxs), wx);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(wys), _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(tc, frac), half), 8));
+    wide::positions<false, false, true>(int(s0), int(t0), int(ds), int(dt), 8, tx.width, tx.height, 0, offset, below, wxs, wys);
     const __m128i tint = _mm_set_epi16(short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]),
                                        short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]));
     u8* d = tg.colour + std::ptrdiff_t(y) * tg.stride + std::ptrdiff_t(x0) * 4;
