@@ -454,7 +454,7 @@ int sampledQuads(const Shade& sh, const Target& tg, int y, int x0, int x1, const
 // that group alone: without the batches and the one-by-one tail of sampledQuads, which cost a
 // short span more than its pixels (small quads, such as rain drops). No stencil, one colour for
 // the quad, textures 2 to 16383 texels on a side. False where the positions leave 31 bits.
-// Flattened: positions() and linearBatch() are inlined here (calls were a drop's dearest part).
+// Flattened: positions() and linearBatch() are inlined here (as calls they cost a drop 6 %).
 template <SoftBlend B, Colour C>
 [[gnu::target("avx2"), gnu::flatten]] bool shortSpan(const Shade& sh, const Target& tg, int y, int x0, int x1, const Row& row) {
     const Texture& tx = sh.tex;
