@@ -32,6 +32,14 @@ i64 toFixed(double v) {
     return i64(v + std::copysign(0.5, v));  // truncated; v − 0.5 rounds as −(0.5 − v) does
 }
 
+// std::llround (halves away from zero) without a call, for the grid's range.
+i64 roundToGrid(double v) {
+    i64 i = i64(v);
+    const double rest = v - double(i);  // exact
+    i += (rest >= 0.5) - (rest <= -0.5);
+    return i;
+}
+
 struct Corner {
     double x, y;
     i64 fx, fy;            // on the coverage grid
@@ -39,10 +47,10 @@ struct Corner {
 };
 
 // One triangle, oriented counter-clockwise (y up): its three edges on the grid and the planes of
-// its attributes.
+// its first `count` attributes (the only ones read).
 class Triangle {
 public:
-    Triangle(const Corner& c0, const Corner& c1, const Corner& c2) {
+    Triangle(const Corner& c0, const Corner& c1, const Corner& c2, int count) {
         const Corner* c[3] = {&c0, &c1, &c2};
         i64 area = (c1.fx - c0.fx) * (c2.fy - c0.fy) - (c2.fx - c0.fx) * (c1.fy - c0.fy);
         if (area == 0) return;
@@ -63,7 +71,7 @@ public:
         const Corner& p2 = *c[2];
         const double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
         const double det = x1 * y2 - x2 * y1;
-        for (int k = 0; k < soft::kAttrs; ++k) {
+        for (int k = 0; k < count; ++k) {
             const double d1 = p1.a[k] - p0.a[k], d2 = p2.a[k] - p0.a[k];
             const double ddx = det != 0 ? (d1 * y2 - d2 * y1) / det : 0;
             const double ddy = det != 0 ? (d2 * x1 - d1 * x2) / det : 0;
@@ -134,6 +142,24 @@ public:
     };
     static_assert(kSub == 256, "the bounds divide by the grid with a shift");
 
+    // Whether the corner lies on its planes (the first `count`) to within `tolerance`: the fourth
+    // corner of a parallelogram, but for the rounding of the positions.
+    [[nodiscard]] bool fits(const Corner& c, int count, double tolerance) const {
+        for (int k = 0; k < count; ++k)
+            if (!(std::abs(valueAt(k, c.x - 0.5, c.y - 0.5) - c.a[k]) <= tolerance)) return false;
+        return true;
+    }
+    // Takes the other's planes (the first `count`) for its own.
+    void sharePlanes(const Triangle& o, int count) {
+        for (int k = 0; k < count; ++k) g0_[k] = o.g0_[k], gx_[k] = o.gx_[k], gy_[k] = o.gy_[k], step_[k] = o.step_[k];
+        perStepS_ = o.perStepS_;
+    }
+    // Attribute k at (x, y) in pixels, (0, 0) being the centre of pixel (0, 0), and its change
+    // per pixel along x and y.
+    [[nodiscard]] double valueAt(int k, double x, double y) const { return g0_[k] + gx_[k] * x + gy_[k] * y; }
+    [[nodiscard]] double alongX(int k) const { return gx_[k]; }
+    [[nodiscard]] double alongY(int k) const { return gy_[k]; }
+
     // Whether both give every row the same attributes (the first `count`): the two halves of a
     // parallelogram, usually.
     [[nodiscard]] bool samePlanes(const Triangle& o, int count) const {
@@ -161,6 +187,90 @@ private:
     double perStepS_ = 0;
 };
 
+// Planes this close to the fourth corner are taken for the whole quad: a parallelogram whose
+// corners were rounded to floats. Texel coordinates move by 1/512 of a texel at most.
+constexpr double kPlaneTolerance = 1.0 / 512;
+
+// The pixels of a quad that shows a whole picture with a transparent border (two texels or
+// more), its texels in use well inside the quad: a pixel can only take one of them in where it
+// lies inside the quad, so its rows need no edges, only the footprint of those texels (the texels
+// in use, widened by one for the linear filter), found along each row from the planes.
+class InsideQuad {
+public:
+    // Nothing where that does not hold: beyond the margin, the rounding of the corners to the
+    // grid, of the planes and of the 16.16 values along a row of the canvas (`width`) could carry
+    // a pixel with a texel in use outside the quad.
+    static std::optional<InsideQuad> of(const Triangle& plane, const Corner (&c)[4], const SoftTexture& tex, int width) {
+        // The corners show an upright rectangle of the texture.
+        const auto s = [&c](int i) { return c[i].a[0]; };
+        const auto t = [&c](int i) { return c[i].a[1]; };
+        const bool upright = (s(0) == s(2) && s(1) == s(3) && t(0) == t(1) && t(2) == t(3)) ||
+                             (s(0) == s(1) && s(2) == s(3) && t(0) == t(2) && t(1) == t(3));
+        const TexelSpan& cols = tex.inUse.columns;
+        const TexelSpan& rows = tex.inUse.rowRange;
+        if (!upright || cols.first < 2 || cols.end > tex.width - 1 || rows.first < 2 || rows.end > tex.height - 1) return std::nullopt;
+        const double lo[2] = {cols.first - 1.0, rows.first - 1.0}, hi[2] = {double(cols.end), double(rows.end)};
+        const double margin = std::min({lo[0] - std::min(s(0), s(3)), std::max(s(0), s(3)) - hi[0], lo[1] - std::min(t(0), t(3)),
+                                        std::max(t(0), t(3)) - hi[1]});
+        const double gx[2] = {plane.alongX(0), plane.alongX(1)}, gy[2] = {plane.alongY(0), plane.alongY(1)};
+        const double texelsPerPixel = std::sqrt(gx[0] * gx[0] + gy[0] * gy[0] + gx[1] * gx[1] + gy[1] * gy[1]);
+        // How far a 16.16 value along a row can be from its plane.
+        const double rounding = (double(width) + 2) / soft::kOne + 1e-6;
+        if (!(margin > texelsPerPixel / kSub + kPlaneTolerance + rounding)) return std::nullopt;
+        const double det = gx[0] * gy[1] - gy[0] * gx[1];
+        if (!(std::abs(det) > 1e-9)) return std::nullopt;
+        InsideQuad in;
+        // Its rows: those its corners lie in, widened by the rounding, and one more on either side.
+        double yLo = 1e300, yHi = -1e300;
+        for (const double fs : {lo[0], hi[0]})
+            for (const double ft : {lo[1], hi[1]}) {
+                const double y = (gx[0] * (ft - plane.valueAt(1, 0, 0)) - gx[1] * (fs - plane.valueAt(0, 0, 0))) / det;
+                yLo = std::min(yLo, y), yHi = std::max(yHi, y);
+            }
+        const double rowSlack = rounding * (std::abs(gx[0]) + std::abs(gx[1])) / std::abs(det);
+        yLo -= rowSlack, yHi += rowSlack;
+        if (!(yLo >= -kMaxCoord && yHi <= kMaxCoord)) return std::nullopt;
+        in.y0_ = int(std::floor(yLo)) - 1;
+        in.y1_ = int(std::floor(yHi)) + 2;
+        // Along a row, lo <= value < hi for x between two bounds that move linearly with y, widened
+        // by the rounding. A value that does not change along rows bounds only the rows.
+        for (int k = 0; k < 2; ++k) {
+            Bound& b = in.bound_[k];
+            if (gx[k] == 0) continue;
+            const double v0 = plane.valueAt(k, 0, 0), slack = rounding / std::abs(gx[k]);
+            const double xLo = (lo[k] - v0) / gx[k], xHi = (hi[k] - v0) / gx[k], perRow = -gy[k] / gx[k];
+            b.from = std::min(xLo, xHi) - slack, b.to = std::max(xLo, xHi) + slack, b.perRow = perRow;
+        }
+        return in;
+    }
+
+    [[nodiscard]] int firstRow() const { return y0_; }
+    [[nodiscard]] int endRow() const { return y1_; }
+    // The pixels of row y within [x0, x1) that can take in a texel in use (a few more at most).
+    void span(int y, int& x0, int& x1) const {
+        double from = x0, to = x1 - 1;
+        for (const Bound& b : bound_) {
+            const double shift = b.perRow * double(y);
+            from = std::max(from, b.from + shift), to = std::min(to, b.to + shift);
+        }
+        if (!(from <= to)) {
+            x1 = x0;
+            return;
+        }
+        // Both within [x0, x1): ceil and floor without a call.
+        const int a = int(from);
+        x0 = a + (double(a) < from);
+        x1 = std::max(x0, int(to) + 1);
+    }
+
+private:
+    struct Bound {
+        double from = -1e300, to = 1e300, perRow = 0;  // at row 0
+    };
+    Bound bound_[2];
+    int y0_ = 0, y1_ = 0;
+};
+
 bool sameRow(const soft::Row& a, const soft::Row& b, int count) {
     for (int k = 0; k < count; ++k)
         if (a.base[k] != b.base[k] || a.step[k] != b.step[k]) return false;
@@ -174,16 +284,21 @@ bool sameColour(const eng::Color4& a, const eng::Color4& b) {
 }  // namespace
 
 void findTexelSpans(SoftTexture& t) {
-    t.rows.clear();
+    TexelsInUse& in = t.inUse;
+    in = {};
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() < std::size_t(t.width) * std::size_t(t.height) * 4) return;
-    t.rows.resize(std::size_t(t.height));
+    in.rows.resize(std::size_t(t.height));
     const auto zero = [](const std::uint8_t* p) { return (p[0] | p[1] | p[2] | p[3]) == 0; };
     for (int y = 0; y < t.height; ++y) {
         const std::uint8_t* row = t.rgba.data() + std::size_t(y) * std::size_t(t.width) * 4;
         int first = 0, end = t.width;
         while (first < end && zero(row + std::size_t(first) * 4)) ++first;
         while (end > first && zero(row + std::size_t(end - 1) * 4)) --end;
-        t.rows[std::size_t(y)] = {first, end};
+        in.rows[std::size_t(y)] = {first, end};
+        if (first == end) continue;
+        const bool none = in.rowRange.first == in.rowRange.end;
+        in.rowRange = {none ? y : in.rowRange.first, y + 1};
+        in.columns = none ? TexelSpan{first, end} : TexelSpan{std::min(in.columns.first, first), std::max(in.columns.end, end)};
     }
 }
 
@@ -253,8 +368,8 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         if (texture->width <= 0 || texture->height <= 0 ||
             texture->rgba.size() < std::size_t(texture->width) * std::size_t(texture->height) * 4)
             return;
-        const bool spansKnown = texture->rows.size() == std::size_t(texture->height);
-        shade.tex = {texture->rgba.data(), texture->width, texture->height, spansKnown ? texture->rows.data() : nullptr};
+        const bool spansKnown = texture->inUse.rows.size() == std::size_t(texture->height);
+        shade.tex = {texture->rgba.data(), texture->width, texture->height, spansKnown ? texture->inUse.rows.data() : nullptr};
     } else {
         shade.tex = {kWhite, 1, 1};
         nearest = true;
@@ -284,8 +399,8 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
         const eng::Vertex& s = v[i];
         Corner& c = corners[i];
         c.x = s.x, c.y = s.y;
-        c.fx = std::llround(double(s.x) * kSub);
-        c.fy = std::llround(double(s.y) * kSub);
+        c.fx = roundToGrid(double(s.x) * kSub);
+        c.fy = roundToGrid(double(s.y) * kSub);
         c.a[0] = double(s.u) * shade.tex.width - 0.5;
         c.a[1] = double(s.v) * shade.tex.height - 0.5;
         c.a[2] = s.color.r, c.a[3] = s.color.g, c.a[4] = s.color.b, c.a[5] = s.color.a;
@@ -294,24 +409,46 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
     soft::Target target{base_, stencil_.data(), width_, stride_, area.x1};
     const soft::SpanPlan plan = soft::planSpans(shade, generalOnly_);
     const int attrs = shade.colour == soft::Colour::Varying ? soft::kAttrs : 2;
-    const Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2]), Triangle(corners[2], corners[1], corners[3])};
-    // Row by row through both triangles; in each row the first triangle's pixels are drawn
-    // before the second's, as GL does where they overlap. Where the two spans meet and their
-    // values run on alike (the usual quad), they are drawn as one.
+    Triangle tris[2] = {Triangle(corners[0], corners[1], corners[2], attrs), Triangle(corners[2], corners[1], corners[3], attrs)};
     int yStart[2], yEnd[2];
-    std::optional<Triangle::Rows> walk[2];
     for (int i = 0; i < 2; ++i) {
         yStart[i] = tris[i].ok() ? tris[i].firstRow(area.y0) : area.y1;
         yEnd[i] = tris[i].ok() ? tris[i].endRow(area.y1) : area.y1;
-        if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
     }
     const int yFirst = std::min(yStart[0], yStart[1]), yLast = std::max(yEnd[0], yEnd[1]);
     // Both halves on one plane: a row's values are found once, for either.
-    const bool onePlane = tris[0].ok() && tris[1].ok() && tris[0].samePlanes(tris[1], attrs);
+    bool onePlane = tris[0].ok() && tris[1].ok() && tris[0].samePlanes(tris[1], attrs);
+    if (!onePlane && tris[0].ok() && tris[1].ok() && tris[0].fits(corners[3], attrs, kPlaneTolerance)) {
+        tris[1].sharePlanes(tris[0], attrs);
+        onePlane = true;
+    }
     // Spans wait in a queue, drawn a queue at a time (see drawSpans).
     constexpr int kQueued = 32;
     soft::Span queue[kQueued];
     int queued = 0;
+    if (onePlane && shade.skipsZeros && shade.tex.rows) {
+        if (const std::optional<InsideQuad> in = InsideQuad::of(tris[0], corners, *texture, width_)) {
+            for (int y = std::max(in->firstRow(), yFirst), end = std::min(in->endRow(), yLast); y < end; ++y) {
+                soft::Span& span = queue[queued];
+                span.y = y, span.x0 = area.x0, span.x1 = area.x1;
+                in->span(y, span.x0, span.x1);
+                if (span.x0 >= span.x1) continue;
+                tris[0].rowStart(y, attrs, span.row);
+                if (++queued == kQueued) {
+                    soft::drawSpans(shade, plan, target, queue, queued, true);
+                    queued = 0;
+                }
+            }
+            soft::drawSpans(shade, plan, target, queue, queued, true);
+            return;
+        }
+    }
+    // Row by row through both triangles; in each row the first triangle's pixels are drawn
+    // before the second's, as GL does where they overlap. Where the two spans meet and their
+    // values run on alike (the usual quad), they are drawn as one.
+    std::optional<Triangle::Rows> walk[2];
+    for (int i = 0; i < 2; ++i)
+        if (yStart[i] < yEnd[i]) walk[i].emplace(tris[i], yStart[i]);
     const auto push = [&](int y, int x0, int x1) -> soft::Row& {
         soft::Span& s = queue[queued++];
         s.y = y, s.x0 = x0, s.x1 = x1;

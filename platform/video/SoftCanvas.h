@@ -13,16 +13,21 @@ struct TexelSpan {
     int first = 0, end = 0;
 };
 
+// Where a picture's texels that are not all zero lie (findTexelSpans). With them, blending quads
+// skip the pixels whose samples can only be zero, which would leave those pixels as they are.
+struct TexelsInUse {
+    std::vector<TexelSpan> rows;  // one per row, or empty: not known
+    TexelSpan columns, rowRange;  // the columns and the rows that hold them all (none: none is)
+};
+
 // A picture to sample: premultiplied RGBA, 8 bits each, top row first (v = 0 is its top edge).
 struct SoftTexture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
-    // One per row (findTexelSpans), or empty: not known. With them, blending quads skip the
-    // pixels whose samples can only be zero, which would leave those pixels as they are.
-    std::vector<TexelSpan> rows;
+    TexelsInUse inUse;
 };
 
-// Fills t.rows from its texels.
+// Fills t.inUse from its texels.
 void findTexelSpans(SoftTexture& t);
 
 enum class SoftBlend : std::uint8_t { Alpha, Additive, Opaque };
@@ -74,6 +79,7 @@ public:
     void clearStencil(const PixelRect& r);         // stencil to 0
     // The colour of `other` (of the same size) in r.
     void copyFrom(const SoftCanvas& other, const PixelRect& r);
+
     // Draws the quad, touching only pixels inside clip ∩ canvas. A null texture is solid white.
     void drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
                   const SoftStencil& stencil, const PixelRect& clip);

@@ -163,10 +163,10 @@ ExactFn pickExact(const Shade& sh) {
 
 #ifdef __SSE2__
 template <SoftBlend B>
-SpanPlan::Short pickShortColour(Colour c) {
-    return c == Colour::White ? &sse::shortSpan<B, Colour::White> : &sse::shortSpan<B, Colour::Uniform>;
+SpanPlan::Shorts pickShortColour(Colour c) {
+    return c == Colour::White ? &sse::shortSpans<B, Colour::White> : &sse::shortSpans<B, Colour::Uniform>;
 }
-SpanPlan::Short pickShort(const Shade& sh) {
+SpanPlan::Shorts pickShort(const Shade& sh) {
     switch (sh.blend) {
         case SoftBlend::Opaque: return pickShortColour<SoftBlend::Opaque>(sh.colour);
         case SoftBlend::Additive: return pickShortColour<SoftBlend::Additive>(sh.colour);
@@ -293,12 +293,14 @@ SpanPlan planSpans(const Shade& shade, bool generalOnly) {
 #ifdef __SSE2__
     if (!generalOnly && !shade.nearest && shade.mode == Mode::Off && shade.colour != Colour::Varying && shade.tex.width >= 2 &&
         shade.tex.width <= 16383 && shade.tex.height <= 16383 && sse::hasAvx2())
-        p.shortSpan = pickShort(shade);
+        p.shortSpans = pickShort(shade);
 #endif
     return p;
 }
 
 namespace {
+SOFT_INLINE void prefetch(const u8* p) { __builtin_prefetch(p, 1, 3); }
+
 void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row) {
     if (plan.exact) {
         const u8* src = nullptr;
@@ -308,15 +310,25 @@ void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, in
             return;
         }
     }
-    if (plan.shortSpan && x1 - x0 <= 8 && plan.shortSpan(shade, target, y, x0, x1, row)) return;
     (row.step[1] == 0 ? plan.rowT : plan.general)(shade, target, y, x0, x1, row);
 }
 }  // namespace
 
-void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count) {
+void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count, bool wideOnly) {
     if (shade.skipsZeros && shade.tex.rows)
-        for (int i = 0; i < count; ++i) narrowToTexels(shade.tex, spans[i].row, spans[i].x0, spans[i].x1);
+        for (int i = 0; i < count; ++i)
+            if (!wideOnly || spans[i].x1 - spans[i].x0 > 8) narrowToTexels(shade.tex, spans[i].row, spans[i].x0, spans[i].x1);
+    // The pixels under the spans are asked for at once: from one frame to the next they fall out
+    // of the caches, and row after row would wait for each in turn.
     for (int i = 0; i < count; ++i) {
+        const Span& s = spans[i];
+        if (s.x0 >= s.x1) continue;
+        const u8* row = target.colour + std::ptrdiff_t(s.y) * target.stride;
+        prefetch(row + std::ptrdiff_t(s.x0) * 4);
+        prefetch(row + std::ptrdiff_t(s.x1) * 4 - 1);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (plan.shortSpans && (i = plan.shortSpans(shade, target, spans, i, count)) == count) break;
         const Span& s = spans[i];
         if (s.x0 < s.x1) drawSpan(shade, plan, target, s.y, s.x0, s.x1, s.row);
     }

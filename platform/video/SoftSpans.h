@@ -55,6 +55,8 @@ struct Target {
     int clipX1;             // pixels from here on in a row are another pass's: not even rewritten
 };
 
+struct Span;
+
 // The span functions chosen for a quad, once.
 struct SpanPlan {
     using Sampled = void (*)(const Shade&, const Target&, int y, int x0, int x1, const Row&);
@@ -62,8 +64,10 @@ struct SpanPlan {
     Sampled general = nullptr;  // any row
     Sampled rowT = nullptr;     // rows along which t does not change
     Exact exact = nullptr;      // rows whose texels fall one to one on the pixels; none: never
-    using Short = bool (*)(const Shade&, const Target&, int y, int x0, int x1, const Row&);
-    Short shortSpan = nullptr;  // rows of at most eight pixels (false: not this one); none: never
+    // Draws the spans of at most eight pixels from `from` on, in order, up to the first one it
+    // leaves to the others, and returns where that is (count: none). None: never.
+    using Shorts = int (*)(const Shade&, const Target&, const Span* spans, int from, int count);
+    Shorts shortSpans = nullptr;
 };
 // Lets the AVX2 forms run where the processor has them (the default), or not: tests on such a
 // processor then check the SSE2 forms. Quads planned afterwards follow it.
@@ -79,6 +83,8 @@ struct Span {
 };
 // Draws the spans in order. Each one's pixels are first narrowed to those that can show, for all
 // of them at once: the rows' work then overlaps, where row after row would wait on each other.
-void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count);
+// `wideOnly`: only spans of more than eight pixels are narrowed (the others, already narrowed
+// otherwise, cost one group of eight however many of their pixels show).
+void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, Span* spans, int count, bool wideOnly = false);
 
 }  // namespace plat::soft

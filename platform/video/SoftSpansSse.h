@@ -473,5 +473,20 @@ template <SoftBlend B, Colour C>
     return true;
 }
 
+// The spans of one to eight pixels from `from` on, in order, each as shortSpan draws it, and where
+// the first one it leaves lies: what they share is set up once. Left: longer spans, those whose
+// texels may fall one to one on the pixels (drawn as a copy instead), those shortSpan refuses.
+template <SoftBlend B, Colour C>
+[[gnu::target("avx2"), gnu::flatten]] int shortSpans(const Shade& sh, const Target& tg, const Span* spans, int from, int count) {
+    for (int i = from; i < count; ++i) {
+        const Span& s = spans[i];
+        const int n = s.x1 - s.x0;
+        if (n <= 0) continue;
+        const i64 ds = s.row.step[0];
+        if (n > 8 || (s.row.step[1] == 0 && (ds == 65536 || ds == -65536)) || !shortSpan<B, C>(sh, tg, s.y, s.x0, s.x1, s.row)) return i;
+    }
+    return count;
+}
+
 }  // namespace plat::soft::sse
 #endif

@@ -56,8 +56,9 @@ struct Item {
 };
 
 // Premultiplied test pictures: a soft disc, noise, an opaque pattern, an odd-sized one, a mask,
-// and a streak: a narrow band amid transparent texels, with texels at both edges of its last rows
-// (where clamping at the edge reaches them). Each knows where its zero texels are.
+// a streak: a narrow band amid transparent texels, with texels at both edges of its last rows
+// (where clamping at the edge reaches them), and noise in a frame of two transparent texels.
+// Each knows where its zero texels are.
 std::vector<SoftTexture> makeTextures() {
     std::mt19937 rng(7);
     const auto make = [](int w, int h, auto colour) {
@@ -96,9 +97,14 @@ std::vector<SoftTexture> makeTextures() {
         p[0] = 90, p[1] = 140, p[2] = 255;
         p[3] = band || edges ? std::uint8_t(120 + 20 * (x % 4)) : 0;
     }));
+    t.push_back(make(24, 20, [&](int x, int y, std::uint8_t* p) {
+        const bool inside = x >= 2 && x < 22 && y >= 2 && y < 18;
+        for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(rng());
+        p[3] = inside && (x + y) % 7 != 0 ? std::uint8_t(40 + rng() % 216) : 0;
+    }));
     return t;
 }
-constexpr int kOpaqueTexture = 2, kMaskTexture = 4, kStreakTexture = 5;
+constexpr int kOpaqueTexture = 2, kMaskTexture = 4, kStreakTexture = 5, kFramedTexture = 6;
 
 // An axis-aligned quad over [x0, x1] × [y0, y1] showing [u0, u1] × [v0, v1] of the texture.
 Item rect(float x0, float y0, float x1, float y1, eng::Color4 c, int texture, float u0 = 0, float u1 = 1, float v0 = 0,
@@ -321,6 +327,23 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
                                : rotated(x, 420, 90, 70, angle * 3, {60, 60, 200, 200}, kStreakTexture);
         it.additive = i % 4 == 1;
         it.nearest = i % 5 == 2;
+        list.push_back(it);
+    }
+    // Pictures with a transparent frame whose rows are found from the texels in use alone: drops
+    // of rain (small, turned a little, tinted, at odd places, over the canvas's edges), and the
+    // frame at its thinnest under strong magnification and minification.
+    std::mt19937 rng(21);
+    const auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int i = 0; i < 60; ++i) {
+        const float size = i % 10 == 0 ? real(150, 400) : i % 10 == 1 ? real(2, 6) : real(10, 40);
+        const float x = i % 6 == 0 ? real(-10, 10) : i % 6 == 1 ? real(kW - 10, kW + 10) : real(0, kW);
+        const float y = i % 5 == 0 ? real(-10, 10) : i % 5 == 1 ? real(kH - 10, kH + 10) : real(0, kH);
+        const eng::Color4 c = i % 3 == 0 ? kWhite : eng::Color4{190, 217, 255, 160};
+        Item it = rotated(x, y, size * real(0.6f, 1.4f), size, i % 4 == 0 ? 0.0f : real(-0.3f, 0.3f) + (i % 7 == 0 ? 1.5708f : 0.0f), c,
+                          kFramedTexture);
+        if (i % 8 == 3) std::swap(it.v[0].u, it.v[1].u), std::swap(it.v[2].u, it.v[3].u);  // mirrored
+        it.additive = i % 5 == 2;
+        it.nearest = i % 9 == 4;
         list.push_back(it);
     }
     // Unscaled and slightly turned either way, as rocking signs: texels read as runs of rows, in
