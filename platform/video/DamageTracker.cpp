@@ -100,6 +100,8 @@ bool DamageTracker::begin(const std::vector<eng::DrawCommand>& commands, int vie
         boxes_[i] = boxOf(c, !markAll);
     }
     damage_.clear();
+    damageAreas_.clear();
+    damageTotal_ = 0;
     firstChange_ = 0;
     if (!kept) return false;
     const std::size_t common = std::min(commands.size(), previous_.size());
@@ -185,7 +187,13 @@ const TextureFacts* DamageTracker::factsOf(std::uint32_t texture) {
 
 bool DamageTracker::addDamage(const PixelRect& r) {
     if (r.empty()) return true;
+    // Rectangles here are never empty: their area is a plain product.
+    const auto unitedArea = [](const PixelRect& a, const PixelRect& b, PixelRect& u) {
+        u = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        return long(u.x1 - u.x0) * long(u.y1 - u.y0);
+    };
     PixelRect next = r;
+    long nextArea = r.area();
     // Fold in every rectangle whose union with it is hardly larger than the two, repeatedly, as
     // the union grows. Rectangles that merely overlap stay apart (each pass redraws its rectangle
     // from scratch, so an overlap drawn twice comes out the same): many small changes spread over
@@ -193,10 +201,13 @@ bool DamageTracker::addDamage(const PixelRect& r) {
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < damage_.size(); ++i) {
-            const PixelRect u = unite(damage_[i], next);
-            if (u.area() <= damage_[i].area() + next.area() + kMergeSlack) {
-                next = u;
+            PixelRect u;
+            const long area = unitedArea(damage_[i], next, u);
+            if (area <= damageAreas_[i] + nextArea + kMergeSlack) {
+                next = u, nextArea = area;
+                damageTotal_ -= damageAreas_[i];
                 damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
+                damageAreas_.erase(damageAreas_.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;
                 break;
             }
@@ -204,19 +215,23 @@ bool DamageTracker::addDamage(const PixelRect& r) {
     }
     if (damage_.size() < maxRects_) {
         damage_.push_back(next);
+        damageAreas_.push_back(nextArea);
+        damageTotal_ += nextArea;
     } else {
         // No room: it joins the rectangle it makes grow the least.
         std::size_t best = 0;
         long least = -1;
+        PixelRect joined;
         for (std::size_t i = 0; i < damage_.size(); ++i) {
-            const long growth = unite(damage_[i], next).area() - damage_[i].area();
-            if (least < 0 || growth < least) least = growth, best = i;
+            PixelRect u;
+            const long growth = unitedArea(damage_[i], next, u) - damageAreas_[i];
+            if (least < 0 || growth < least) least = growth, best = i, joined = u;
         }
-        damage_[best] = unite(damage_[best], next);
+        damage_[best] = joined;
+        damageAreas_[best] += least;
+        damageTotal_ += least;
     }
-    long total = 0;
-    for (const PixelRect& d : damage_) total += d.area();
-    return static_cast<double>(total) <= fullShare_ * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
+    return static_cast<double>(damageTotal_) <= fullShare_ * static_cast<double>(viewWidth_) * static_cast<double>(viewHeight_);
 }
 
 // Collects into damage_ the rectangles where the list differs from the one drawn last; false when
@@ -232,9 +247,20 @@ bool DamageTracker::findDamage(const std::vector<eng::DrawCommand>& now) {
     const std::size_t n = now.size(), m = was.size();
     const auto unmatchedOld = [&](std::size_t i) { return was[i].kind == Kind::Quad && addDamage(previousBoxes_[i]); };
     const auto unmatchedNew = [&](std::size_t i) { return now[i].kind == Kind::Quad && addDamage(boxes_[i]); };
+    // A quad that moved a little (a falling drop): its old and new places as one rectangle, where
+    // that is hardly larger than the two.
+    const auto moved = [&](std::size_t i) {
+        if (was[i].kind != Kind::Quad || now[i].kind != Kind::Quad) return false;
+        const PixelRect& a = previousBoxes_[i];
+        const PixelRect& b = boxes_[i];
+        if (a.empty() || b.empty()) return addDamage(a) && addDamage(b);
+        const PixelRect u = unite(a, b);
+        if (u.area() <= a.area() + b.area() + kMergeSlack) return addDamage(u);
+        return addDamage(a) && addDamage(b);
+    };
     if (n == m) {
         for (std::size_t i = 0; i < n; ++i)
-            if (!sameCommand(now[i], was[i]) && !(unmatchedOld(i) && unmatchedNew(i))) return false;
+            if (!sameCommand(now[i], was[i]) && !moved(i)) return false;
     } else {
         std::size_t first = 0;
         while (first < n && first < m && sameCommand(now[first], was[first])) ++first;

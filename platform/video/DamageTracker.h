@@ -115,6 +115,8 @@ private:
     std::vector<bool> nearest_;
     std::vector<PixelRect> covers_;
     std::vector<PixelRect> damage_;
+    std::vector<long> damageAreas_;  // of each, and their sum
+    long damageTotal_ = 0;
     std::vector<std::uint16_t> lcs_;
     std::uint32_t factsHandle_ = 0;
     const TextureFacts* facts_ = nullptr;
