@@ -302,14 +302,18 @@ void findTexelSpans(SoftTexture& t) {
     }
 }
 
-void SoftCanvas::resize(int width, int height) {
+void SoftCanvas::resize(int width, int height, bool topRowFirst) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     const std::size_t n = std::size_t(width_) * std::size_t(height_);
     colour_.resize(n * 4);
     stencil_.resize(n);
-    base_ = colour_.data();
     stride_ = std::ptrdiff_t(width_) * 4;
+    base_ = colour_.data();
+    if (topRowFirst && height_ > 0) {
+        base_ += std::ptrdiff_t(height_ - 1) * stride_;
+        stride_ = -stride_;
+    }
 }
 
 void SoftCanvas::useMemory(std::uint8_t* top, int width, int height, std::ptrdiff_t pitch) {
@@ -350,9 +354,14 @@ void SoftCanvas::copyFrom(const SoftCanvas& other, const PixelRect& r) {
     a.x1 = std::min(a.x1, other.width_);
     a.y1 = std::min(a.y1, other.height_);
     if (a.empty()) return;
-    for (int y = a.y0; y < a.y1; ++y)
+    // Row after row the way this canvas lies in memory: a cold copy runs at the memory's speed
+    // only forwards (and through both canvases where they lie alike).
+    const bool down = stride_ < 0;
+    for (int i = 0; i < a.y1 - a.y0; ++i) {
+        const int y = down ? a.y1 - 1 - i : a.y0 + i;
         std::memcpy(base_ + rowOffset(y) + std::size_t(a.x0) * 4, other.base_ + other.rowOffset(y) + std::size_t(a.x0) * 4,
                     std::size_t(a.x1 - a.x0) * 4);
+    }
 }
 
 void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,

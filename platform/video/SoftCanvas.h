@@ -61,7 +61,10 @@ struct SoftStencil {
 // different threads at once. resize() must not run alongside anything.
 class SoftCanvas {
 public:
-    void resize(int width, int height);  // in its own memory; contents undefined afterwards
+    // In its own memory; contents undefined afterwards. `topRowFirst`: rows lie in memory as in
+    // a window's surface, so that copies between the two run through both in the same direction.
+    void resize(int width, int height, bool topRowFirst = false);
+    [[nodiscard]] bool topRowFirst() const { return stride_ < 0; }
     // Draws into memory it does not own (a window's surface), `pitch` bytes a row, its top row
     // first, until the next resize() or useMemory(); contents as they are there. The stencil
     // stays the canvas's own.

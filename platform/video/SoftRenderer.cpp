@@ -134,7 +134,7 @@ void SoftRenderer::updateBackdrop(const std::vector<eng::DrawCommand>& list) {
     // Drawn as they stand alone: what later commands cover now may show later.
     const std::vector<eng::DrawCommand> leading(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(step.make));
     frame_.classify(leading);
-    backdropCanvas_.resize(canvas_.width(), canvas_.height());
+    backdropCanvas_.resize(canvas_.width(), canvas_.height(), canvas_.topRowFirst());
     (void)draw(leading, backdropCanvas_, {PixelRect{0, 0, canvas_.width(), canvas_.height()}});
     backdrop_.made(list, step.make, frame_.drawnWithNow());
 }

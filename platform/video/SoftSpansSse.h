@@ -148,6 +148,7 @@ struct BatchOf {
     int step, rowBytes;
     __m256i rowWyLo, rowWyHi, tint;
     u8 ref;
+    bool runs;  // whether texels can run on column by column (a step near one texel a pixel)
 };
 
 // The eight pixels from i on. Partial: only the lanes of `in` (all ones) are the span's, and Use
@@ -163,7 +164,7 @@ SOFT_AVX2 void group(const BatchOf& b, int i, u8* d, const u8* st, __m256i in, b
         keep = _mm256_xor_si256(_mm256_cvtepi8_epi32(m), _mm256_set1_epi32(-1));
     }
     __m256i tl, tr, bl, br;
-    if (!Pairs || !runTexels<RowT>(b.texels, b.offset + i, b.below + i, b.step, b.rowBytes, tl, tr, bl, br)) {
+    if (!Pairs || !b.runs || !runTexels<RowT>(b.texels, b.offset + i, b.below + i, b.step, b.rowBytes, tl, tr, bl, br)) {
         __m128i top[8], bottom[8];
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
@@ -220,15 +221,19 @@ SOFT_AVX2 void group(const BatchOf& b, int i, u8* d, const u8* st, __m256i in, b
     }
 }
 
+// Whether eight pixels' texel columns can run on one by one (runTexels) at this step of s: only
+// near one texel a pixel.
+constexpr bool mayRun(i64 ds) { return ds > 55000 && ds < 76000; }
+
 // `count` pixels; the positions are set for a multiple of eight at least as many. A last group
 // of fewer than eight (not with Use) leaves the pixels past `count` as they are: it rewrites
 // them unchanged where they lie before `room` pixels from d (within the pass), else it neither
-// reads nor writes them.
+// reads nor writes them. `runs`: see mayRun.
 template <SoftBlend B, Colour C, bool Use, bool RowT, bool Pairs>
 [[gnu::target("avx2")]] void linearBatch(const u8* texels, const std::int32_t* offset, const std::int32_t* below, const std::int32_t* wxs,
                                          const std::int32_t* wys, int step, int rowBytes, __m128i rowWy, __m128i tint4, u8 ref, u8* d,
-                                         const u8* st, int count, int room) {
-    BatchOf b{texels, offset, below, wxs, wys, step, rowBytes, {}, {}, _mm256_broadcastsi128_si256(tint4), ref};
+                                         const u8* st, int count, int room, bool runs) {
+    BatchOf b{texels, offset, below, wxs, wys, step, rowBytes, {}, {}, _mm256_broadcastsi128_si256(tint4), ref, runs};
     spreadWeights(_mm256_broadcastsi128_si256(rowWy), b.rowWyLo, b.rowWyHi);
     const __m256i none = _mm256_setzero_si256();
     int i = 0;
@@ -362,7 +367,7 @@ SOFT_INLINE int quads(const Shade& sh, const Target& tg, int y, int x0, int n, c
         if constexpr (Wide && !Nearest) {
             i = kPartial ? count : count & ~7;
             wide::linearBatch<B, C, Use, RowT, Pairs>(tx.rgba, offset, below, wxs, wys, _mm_cvtsi128_si32(down), tx.width * 4, wy, tint, sh.ref,
-                                                      d, st, i, tg.clipX1 - x0 - done);
+                                                      d, st, i, tg.clipX1 - x0 - done, wide::mayRun(ds));
             d += std::size_t(i) * 4, st += i;
         }
         for (; i < count; i += 4, d += 16, st += 4) {
@@ -469,7 +474,7 @@ template <SoftBlend B, Colour C>
                                        short(sh.uniform[3]), short(sh.uniform[2]), short(sh.uniform[1]), short(sh.uniform[0]));
     u8* d = tg.colour + std::ptrdiff_t(y) * tg.stride + std::ptrdiff_t(x0) * 4;
     wide::linearBatch<B, C, false, false, true>(tx.rgba, offset, below, wxs, wys, 0, tx.width * 4, _mm_setzero_si128(), tint, 0, d,
-                                                nullptr, x1 - x0, tg.clipX1 - x0);
+                                                nullptr, x1 - x0, tg.clipX1 - x0, wide::mayRun(ds));
     return true;
 }
 
