@@ -318,14 +318,24 @@ void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, S
     if (shade.skipsZeros && shade.tex.rows)
         for (int i = 0; i < count; ++i)
             if (!wideOnly || spans[i].x1 - spans[i].x0 > 8) narrowToTexels(shade.tex, spans[i].row, spans[i].x0, spans[i].x1);
-    // The pixels under the spans are asked for at once: from one frame to the next they fall out
-    // of the caches, and row after row would wait for each in turn.
+    // The pixels under the spans, and the texels where each one starts, are asked for at once:
+    // from one frame to the next they fall out of the caches, and row after row would wait for
+    // each in turn (the processor follows on along a row by itself).
+    const Texture& tx = shade.tex;
+    const std::size_t texRow = std::size_t(tx.width) * 4;
+    const bool bigTexture = texRow * std::size_t(tx.height) > 32 * 1024;
     for (int i = 0; i < count; ++i) {
         const Span& s = spans[i];
         if (s.x0 >= s.x1) continue;
         const u8* row = target.colour + std::ptrdiff_t(s.y) * target.stride;
         prefetch(row + std::ptrdiff_t(s.x0) * 4);
         prefetch(row + std::ptrdiff_t(s.x1) * 4 - 1);
+        if (!bigTexture) continue;
+        const i64 u = clampTo(s.row.base[0] + i64(s.x0) * s.row.step[0], i64(tx.width - 1) << 16);
+        const i64 v = clampTo(s.row.base[1] + i64(s.x0) * s.row.step[1], i64(tx.height - 1) << 16);
+        const u8* texel = tx.rgba + std::size_t(v >> 16) * texRow + std::size_t(u >> 16) * 4;
+        __builtin_prefetch(texel, 0, 3);
+        if ((v >> 16) + 1 < tx.height) __builtin_prefetch(texel + texRow, 0, 3);
     }
     for (int i = 0; i < count; ++i) {
         if (plan.shortSpans && (i = plan.shortSpans(shade, target, spans, i, count)) == count) break;
