@@ -69,9 +69,13 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     const float sx = static_cast<float>(viewportWidth) / design_.width, sy = static_cast<float>(viewportHeight) / design_.height;
     pixelList_ = commands;
     textures_.assign(commands.size(), nullptr);
+    std::uint32_t handle = 0;  // runs of one texture (particles) look it up once
+    const SoftTexture* texture = nullptr;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         for (eng::Vertex& v : pixelList_[i].v) v.x *= sx, v.y *= sy;
-        if (commands[i].texture) textures_[i] = textureInMemory(commands[i].texture);
+        if (!commands[i].texture) continue;
+        if (commands[i].texture != handle) handle = commands[i].texture, texture = textureInMemory(handle);
+        textures_[i] = texture;
     }
     if (!fullRedraw_) updateBackdrop(commands);
     frame_.classify(commands);
