@@ -6,11 +6,13 @@
 // Each game state is measured three times in turns: as the game draws (on a machine without a
 // GPU driver, on the CPU), drawn by OpenGL, and drawn by OpenGL with --full-redraw.
 //
-// Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR]   (under xvfb-run)
+// Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR] [--scripts DIR]   (under xvfb-run;
+//        any other option: a usage line and exit status 2)
 //   --shots DIR: each game run writes its last frame there, to see that it reached its scene.
 //        bench_idle --child SCRIPT_FILE START|DONE|- [window options]      (one measured game)
 #include <SDL.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +113,9 @@ std::string scriptFor(const std::string& file, const std::string& cut) {
 // One game process: plays the script in virtual time, says "ready", then runs in real time
 // until it is told to quit (SDL turns SIGTERM into a quit event).
 int child(int argc, char** argv) {
+    // A measured game ends with the run that started it, however that run ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1) return 1;
     const std::string scriptFile = argv[2], cut = argv[3];
     std::vector<std::string> args(argv + 4, argv + argc), rest;
     plat::WindowOptions window;
@@ -283,8 +288,27 @@ std::string findProgram(const std::string& program) {
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
 
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool valued = a == "--seconds" || a == "--only" || a == "--shots" || a == "--scripts";
+        if (valued && i + 1 < argc) {
+            ++i;
+        } else if (a != "--smoke" && a != "--no-peers") {
+            std::fprintf(stderr,
+                         "bench_idle: unknown or incomplete option \"%s\"\n"
+                         "usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR] [--scripts DIR]\n",
+                         a.c_str());
+            return 2;
+        }
+    }
     const bool smoke = hasFlag(argc, argv, "--smoke");
-    const double seconds = std::stod(flagValue(argc, argv, "--seconds", smoke ? "0.5" : "20"));
+    const std::string secondsText = flagValue(argc, argv, "--seconds", smoke ? "0.5" : "20");
+    char* end = nullptr;
+    const double seconds = std::strtod(secondsText.c_str(), &end);
+    if (end == secondsText.c_str() || *end != '\0' || !(seconds > 0 && seconds < 3600)) {
+        std::fprintf(stderr, "bench_idle: --seconds takes a number of seconds above 0, not \"%s\"\n", secondsText.c_str());
+        return 2;
+    }
     const double settle = smoke ? 0.2 : 2.0;
     const std::string only = flagValue(argc, argv, "--only", "");
     const std::string shots = flagValue(argc, argv, "--shots", "");
