@@ -45,10 +45,6 @@ bool sameCommand(const eng::DrawCommand& a, const eng::DrawCommand& b) {
            std::memcmp(a.v, b.v, sizeof a.v) == 0;
 }
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 bool intersects(const PixelRect& a, const PixelRect& b) {
     return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -187,11 +183,8 @@ const TextureFacts* DamageTracker::factsOf(std::uint32_t texture) {
 
 bool DamageTracker::addDamage(const PixelRect& r) {
     if (r.empty()) return true;
-    // Rectangles here are never empty: their area is a plain product.
-    const auto unitedArea = [](const PixelRect& a, const PixelRect& b, PixelRect& u) {
-        u = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-        return long(u.x1 - u.x0) * long(u.y1 - u.y0);
-    };
+    // Rectangles here are never empty: a union's area is a plain product.
+    const auto areaOf = [](const PixelRect& u) { return long(u.x1 - u.x0) * long(u.y1 - u.y0); };
     PixelRect next = r;
     long nextArea = r.area();
     // Fold in every rectangle whose union with it is hardly larger than the two, repeatedly, as
@@ -201,8 +194,8 @@ bool DamageTracker::addDamage(const PixelRect& r) {
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < damage_.size(); ++i) {
-            PixelRect u;
-            const long area = unitedArea(damage_[i], next, u);
+            const PixelRect u = unite(damage_[i], next);
+            const long area = areaOf(u);
             if (area <= damageAreas_[i] + nextArea + kMergeSlack) {
                 next = u, nextArea = area;
                 damageTotal_ -= damageAreas_[i];
@@ -223,8 +216,8 @@ bool DamageTracker::addDamage(const PixelRect& r) {
         long least = -1;
         PixelRect joined;
         for (std::size_t i = 0; i < damage_.size(); ++i) {
-            PixelRect u;
-            const long growth = unitedArea(damage_[i], next, u) - damageAreas_[i];
+            const PixelRect u = unite(damage_[i], next);
+            const long growth = areaOf(u) - damageAreas_[i];
             if (least < 0 || growth < least) least = growth, best = i, joined = u;
         }
         damage_[best] = joined;
@@ -253,9 +246,10 @@ bool DamageTracker::findDamage(const std::vector<eng::DrawCommand>& now) {
         if (was[i].kind != Kind::Quad || now[i].kind != Kind::Quad) return false;
         const PixelRect& a = previousBoxes_[i];
         const PixelRect& b = boxes_[i];
-        if (a.empty() || b.empty()) return addDamage(a) && addDamage(b);
-        const PixelRect u = unite(a, b);
-        if (u.area() <= a.area() + b.area() + kMergeSlack) return addDamage(u);
+        if (!a.empty() && !b.empty()) {
+            const PixelRect u = unite(a, b);
+            if (u.area() <= a.area() + b.area() + kMergeSlack) return addDamage(u);
+        }
         return addDamage(a) && addDamage(b);
     };
     if (n == m) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,10 @@ enum class QuadRole : std::uint8_t { Free, Masking, Clipped, Skipped };
 
 // Whether two commands draw the same (kind, blend, texture, threshold and corners).
 [[nodiscard]] bool sameCommand(const eng::DrawCommand& a, const eng::DrawCommand& b);
-[[nodiscard]] PixelRect unite(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle holding both (inline: damage tracking unites hundreds a frame).
+[[nodiscard]] inline PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 [[nodiscard]] bool intersects(const PixelRect& a, const PixelRect& b);
 [[nodiscard]] bool contains(const PixelRect& outer, const PixelRect& inner);
 // Pixels wholly inside an axis-aligned quad (corners in design units scaled by sx, sy; in

@@ -82,7 +82,6 @@ public:
     void clearStencil(const PixelRect& r);         // stencil to 0
     // The colour of `other` (of the same size) in r.
     void copyFrom(const SoftCanvas& other, const PixelRect& r);
-
     // Draws the quad, touching only pixels inside clip ∩ canvas. A null texture is solid white.
     void drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture, bool nearest, SoftBlend blend,
                   const SoftStencil& stencil, const PixelRect& clip);

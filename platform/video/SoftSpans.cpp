@@ -299,7 +299,9 @@ SpanPlan planSpans(const Shade& shade, bool generalOnly) {
 }
 
 namespace {
-SOFT_INLINE void prefetch(const u8* p) { __builtin_prefetch(p, 1, 3); }
+// Asks for the line at p to be brought into the caches, to be written or only read.
+SOFT_INLINE void prefetchToWrite(const u8* p) { __builtin_prefetch(p, 1, 3); }
+SOFT_INLINE void prefetchToRead(const u8* p) { __builtin_prefetch(p, 0, 3); }
 
 void drawSpan(const Shade& shade, const SpanPlan& plan, const Target& target, int y, int x0, int x1, const Row& row) {
     if (plan.exact) {
@@ -328,14 +330,14 @@ void drawSpans(const Shade& shade, const SpanPlan& plan, const Target& target, S
         const Span& s = spans[i];
         if (s.x0 >= s.x1) continue;
         const u8* row = target.colour + std::ptrdiff_t(s.y) * target.stride;
-        prefetch(row + std::ptrdiff_t(s.x0) * 4);
-        prefetch(row + std::ptrdiff_t(s.x1) * 4 - 1);
+        prefetchToWrite(row + std::ptrdiff_t(s.x0) * 4);
+        prefetchToWrite(row + std::ptrdiff_t(s.x1) * 4 - 1);
         if (!bigTexture) continue;
         const i64 u = clampTo(s.row.base[0] + i64(s.x0) * s.row.step[0], i64(tx.width - 1) << 16);
         const i64 v = clampTo(s.row.base[1] + i64(s.x0) * s.row.step[1], i64(tx.height - 1) << 16);
         const u8* texel = tx.rgba + std::size_t(v >> 16) * texRow + std::size_t(u >> 16) * 4;
-        __builtin_prefetch(texel, 0, 3);
-        if ((v >> 16) + 1 < tx.height) __builtin_prefetch(texel + texRow, 0, 3);
+        prefetchToRead(texel);
+        if ((v >> 16) + 1 < tx.height) prefetchToRead(texel + texRow);
     }
     for (int i = 0; i < count; ++i) {
         if (plan.shortSpans && (i = plan.shortSpans(shade, target, spans, i, count)) == count) break;
