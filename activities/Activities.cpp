@@ -1,5 +1,6 @@
 #include "activities/Activities.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/GamePlaySceneEating.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-const Activity kActivities[] = {
+constexpr Activity kActivities[] = {
     {.name = "GamePlaySceneHurtMaking",
      .createScene = &GamePlaySceneHurtMaking::createScene,
-     .board = "Button1",
      .startSound = "sounds/hurtMakingstart.mp3",
      .endSound = "sounds/hurtmakingat-last.mp3",
      // Two hint hands of its own, one per lower part of the hut.
@@ -26,34 +26,29 @@ const Activity kActivities[] = {
                .hintPosition = {214, 316}, .hintZ = 7, .hintHand = false}},
     {.name = "GamePlaySceneHorseRoomCleaning",
      .createScene = &GamePlaySceneHorseRoomCleaning::createScene,
-     .board = "Button2",
      .startSound = "sounds/roomcleaningstart.mp3",
      .endSound = "sounds/roomexpressions.mp3",
      .frame = {.backPosition = {80, 505}, .soundPosition = {150, 505}, .nextPosition = {850, 505},
                .hintPosition = {0, 0}, .hintZ = 3}},
     {.name = "GamePlaySceneHorseRiding",
      .createScene = &GamePlaySceneHorseRiding::createScene,
-     .board = "Button3",
      .startSound = "sounds/ridingstr.mp3",
      .endSound = "sounds/ridingat-last.mp3",
      .frame = {.backPosition = {700, 40}, .soundPosition = {780, 40}, .nextPosition = {880, 40}, .menuZ = 1,
                .hintPosition = {268, 529}, .hintZ = 3}},
     {.name = "GamePlaySceneEating",
      .createScene = &GamePlaySceneEating::createScene,
-     .board = "Button4",
      .startSound = "sounds/eatingstart.mp3",
      .frame = {.backPosition = {49.5f, 507}, .soundPosition = {130, 507}, .nextPosition = {220, 507},
                .hintPosition = {660, 440}, .hintZ = 8}},
     {.name = "GamePlaySceneSpa",
      .createScene = &GamePlaySceneSpa::createScene,
-     .board = "Button5",
      .startSound = "sounds/spastart.mp3",
      .endSound = "sounds/spaat-last.mp3",
      .frame = {.backPosition = {700, 525}, .soundPosition = {770, 525}, .nextPosition = {850, 525},
                .hintPosition = {520, 320}, .hintZ = 7}},
     {.name = "GamePlaySceneHorseTreatment",
      .createScene = &GamePlaySceneHorseTreatment::createScene,
-     .board = "Button6",
      .startSound = "sounds/treatmentstart.mp3",
      .endSound = "sounds/treatmentat-last.mp3",
      .frameStartsSound = false,
@@ -61,14 +56,30 @@ const Activity kActivities[] = {
                .hintPosition = {594, 288}, .hintZ = 6}},
     {.name = "GamePlaySceneHorseDressUp",
      .createScene = &GamePlaySceneHorseDressUp::createScene,
-     .board = "Button7",
      .startSound = "sounds/dressupstart.mp3",
      .frame = {.backPosition = {60, 525}, .soundPosition = {170, 525}, .nextPosition = {750, 525}, .menuZ = 3,
-               .hintPosition = {350, 82}, .hintZ = 3, .hintHand = false, .forwardPicture = "home.png",
-               .forwardName = "homeButton", .adDisablesMenu = true}},
+               .hintPosition = {350, 82}, .hintZ = 3, .hintHand = false, .adDisablesMenu = true}},
 };
 
-const Activity kNowhere{.name = "", .createScene = nullptr, .board = "", .startSound = "", .frame = {}};
+constexpr Activity kNowhere{.name = "", .createScene = nullptr, .startSound = "", .frame = {}};
+
+// True when the rows name, in order, the activities of `list` (names separated by spaces).
+consteval bool rowsAre(std::string_view list) {
+    std::size_t at = 0;
+    for (const Activity& a : kActivities) {
+        while (at < list.size() && list[at] == ' ') ++at;
+        const std::size_t end = std::min(list.find(' ', at), list.size());
+        if (list.substr(at, end - at) != a.name) return false;
+        at = end;
+    }
+    return list.find_first_not_of(' ', at) == std::string_view::npos;
+}
+
+#ifndef HORSECARE_ACTIVITY_LIST
+#error "the build hands over the names of activities/activities.tsv as HORSECARE_ACTIVITY_LIST"
+#endif
+static_assert(rowsAre(HORSECARE_ACTIVITY_LIST),
+              "the rows of kActivities must be the activities of activities/activities.tsv, in its order");
 
 }  // namespace
 
@@ -97,3 +108,7 @@ SceneFactory sceneAfter(const Activity& a) {
     }
     return nullptr;
 }
+
+std::string boardOf(std::size_t index) { return "Button" + std::to_string(index + 1); }
+
+bool isLast(const Activity& a) { return !activities().empty() && &activities().back() == &a; }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/SceneFrame.h"
@@ -15,9 +17,6 @@ struct ActivityFrameValues {
     int hintZ = 3;
     // False: the frame makes no hint hand (the scene makes its own, or none).
     bool hintHand = true;
-    // The forward button's picture and node name; the last activity's leads home.
-    const char* forwardPicture = "next.png";
-    const char* forwardName = "nextButton";
     // True: the ad overlay disables the button menu while it is up.
     bool adDisablesMenu = false;
 };
@@ -26,7 +25,6 @@ struct ActivityFrameValues {
 struct Activity {
     const char* name;            // the layer's class and node name
     SceneFactory createScene;
-    const char* board;           // the selection layout's button that opens it
     const char* startSound;
     const char* endSound = "";   // empty: the scene plays its own end sounds
     // False: the scene plays the start sound amid its own content, not the frame at its close.
@@ -34,12 +32,20 @@ struct Activity {
     ActivityFrameValues frame;
 };
 
-// Every activity in play order: the selection's boards, the back/next chain and the home of
-// the last one all follow it.
+// Every activity in play order, as activities/activities.tsv lists them (the build checks that
+// the rows agree): the selection's boards, the back/next chain and the home of the last one all
+// follow it.
 [[nodiscard]] std::span<const Activity> activities();
 
 // The row named `name`; an unknown name logs once and gives an empty row leading nowhere.
 [[nodiscard]] const Activity& activityNamed(std::string_view name);
+
+// The selection layout's button that opens the activity at `index` of the table ("Button1" for
+// the first); the pack build gives each row its board by the same rule.
+[[nodiscard]] std::string boardOf(std::size_t index);
+
+// True for the last row, whose forward button leads home instead of to a next activity.
+[[nodiscard]] bool isLast(const Activity& a);
 
 // Where back and next lead from `a`: the neighbouring rows; before the first comes the
 // selection, after the last the main menu.

@@ -89,7 +89,9 @@ void ActivityLayer::buildButtonMenu() {
     backButton = back.get();
     items.push_back(back);
     if (sceneAfter(activity)) {
-        auto next = makeButton(frame.forwardPicture, frame.nextPosition, frame.forwardName);
+        // The last activity's forward button leads home.
+        auto next = isLast(activity) ? makeButton("home.png", frame.nextPosition, "homeButton")
+                                     : makeButton("next.png", frame.nextPosition, "nextButton");
         nextButton = next.get();
         items.push_back(next);
     }

@@ -112,7 +112,7 @@ void GamePlaySceneSelection::openBoards() {
 
     const auto all = activities();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        auto* button = dynamic_cast<eng::Button*>(scroll->findDescendant(all[i].board));
+        auto* button = dynamic_cast<eng::Button*>(scroll->findDescendant(boardOf(i)));
         if (!button) continue;
         const int board = static_cast<int>(i);
         button->setTouchCallback([this, board](eng::Button* b, eng::TouchPhase) { chooseBoard(board, b); });

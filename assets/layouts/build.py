@@ -9,15 +9,26 @@ the same relative path under PACK after these checks (any failure stops the buil
     pictures part's list of extra layout pictures (assets/pictures/EXTRAS.md; while that list
     does not exist, unlisted names are only reported);
   - the node and animation names the game's code relies on exist (REQUIRED below).
+
+The selection's boards come from the activity table (activities/activities.tsv, or the table
+given with --activities): its layout marks their place among the scroll view's children with
+{"type": "boards"} and their sway with a track of node "boards" (the first board's; every second
+board sways the other way). Each activity gets a button "Button<n>" showing
+"selection/board<n>.png" at its place; the scroll view's content and the land are made as wide
+as the boards need. A layout that names boards of its own is refused.
 """
 import argparse
 import json
+import os
 import pathlib
 import re
-import shutil
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent))
+
+import activity_table  # noqa: E402
+
 PROJECT = HERE.parent.parent
 MANIFEST = PROJECT.parent / "shared" / "assets-manifest.tsv"
 EXTRAS = HERE.parent / "pictures" / "EXTRAS.md"
@@ -28,18 +39,22 @@ EASES = {"linear", "hold", "quadIn", "quadOut", "quadInOut", "cubicIn", "cubicOu
          "sineInOut", "backIn", "backOut", "elasticOut", "elasticInOut", "bounceOut", "bounceInOut", "expoInOut",
          "circInOut"}
 
-# What the scenes look up by name, per layout file: (node names, animation names, node types).
-REQUIRED = {
-    "SelectionScence.csb.json": (
-        ["ScrollView", "Horse1", "Horse2"] + [f"Button{i}" for i in range(1, 8)],
-        ["ScrollAnimation", "NewCloudAnimation", "NewBoardAnimation"],
-        {"ScrollView": "scrollview", **{f"Button{i}": "button" for i in range(1, 8)},
-         "Horse1": "sprite", "Horse2": "sprite"},
-    ),
-    "levelUp.csb.json": ([], ["starAnimation"], {}),
-    "exitMenu.csb.json": (["text", "yes", "no"], ["exitIn", "exitOut"], {}),
-    "Armatures/black.csb.json": ([], [], {}),
-}
+SELECTION = "SelectionScence.csb.json"
+
+
+def required(activities):
+    """What the scenes look up by name, per layout file: (node names, animation names, node types)."""
+    boards = [a.board for a in activities]
+    return {
+        SELECTION: (
+            ["ScrollView", "Horse1", "Horse2", "Land"] + boards,
+            ["ScrollAnimation", "NewCloudAnimation", "NewBoardAnimation"],
+            {"ScrollView": "scrollview", **{b: "button" for b in boards}, "Horse1": "sprite", "Horse2": "sprite"},
+        ),
+        "levelUp.csb.json": ([], ["starAnimation"], {}),
+        "exitMenu.csb.json": (["text", "yes", "no"], ["exitIn", "exitOut"], {}),
+        "Armatures/black.csb.json": ([], [], {}),
+    }
 
 
 class Bad(Exception):
@@ -122,7 +137,55 @@ def find(root, path):
     return at
 
 
-def check(rel, doc, pictures):
+def nodes_of(node):
+    """Every node of a tree not checked yet, depth first (entries that are no node are skipped)."""
+    if isinstance(node, dict):
+        yield node
+        kids = node.get("children", [])
+        for k in kids if isinstance(kids, list) else []:
+            yield from nodes_of(k)
+
+
+def place_boards(doc, activities):
+    """Puts one board per activity where the selection layout marks them; see the module's text."""
+    root = doc.get("root") if isinstance(doc, dict) else None
+    scroll = next((n for n in nodes_of(root) if n.get("name") == "ScrollView"), None)
+    if scroll is None or not isinstance(scroll.get("children"), list):
+        raise Bad("no scroll view 'ScrollView' to put the boards in")
+    kids = scroll["children"]
+    marks = [i for i, k in enumerate(kids) if isinstance(k, dict) and k.get("type") == "boards"]
+    if len(marks) != 1:
+        raise Bad('the scroll view needs exactly one {"type": "boards"} where the boards go')
+    own = sorted({n["name"] for n in nodes_of(root) if re.fullmatch(r"Button\d+", str(n.get("name", "")))})
+    if own:
+        raise Bad(f"names boards of its own ({', '.join(own)}); they come from the activity table")
+    kids[marks[0]:marks[0] + 1] = [{"type": "button", "name": a.board, "image": a.board_picture,
+                                     "position": a.board_position, "z": 0} for a in activities]
+    width = activity_table.land_width(activities)
+    scroll["inner"] = [width, activity_table.LAND_HEIGHT]
+    land = next((k for k in kids if isinstance(k, dict) and k.get("name") == "Land"), None)
+    if land is None:
+        raise Bad("the scroll view has no 'Land' to stretch under the boards")
+    land["position"] = [width // 2 if width % 2 == 0 else width / 2, activity_table.LAND_HEIGHT // 2]
+
+    timeline = doc.get("timeline")
+    tracks = timeline.get("tracks") if isinstance(timeline, dict) else None
+    tracks = tracks if isinstance(tracks, list) else []
+    sways = [i for i, t in enumerate(tracks) if isinstance(t, dict) and t.get("node") == "boards"]
+    if len(sways) != 1 or not isinstance(tracks[sways[0]].get("keys"), list):
+        raise Bad("the timeline needs exactly one track of node 'boards' (how the first board sways)")
+    sway = tracks[sways[0]]
+
+    def mirrored(key):
+        value = key.get("value")
+        return {**key, "value": -value} if is_num(value) else key
+
+    tracks[sways[0]:sways[0] + 1] = [
+        {**sway, "node": a.board, "keys": [k if a.number % 2 else mirrored(k) for k in sway["keys"]]}
+        for a in activities]
+
+
+def check(rel, doc, pictures, activities):
     if not isinstance(doc, dict) or "root" not in doc:
         raise Bad("no 'root' node")
     nodes = []
@@ -174,7 +237,7 @@ def check(rel, doc, pictures):
             # The pictures part has not published its list of layout pictures yet.
             print(f"layouts: {rel}: not yet listed anywhere ({EXTRAS.name} missing): " + ", ".join(missing))
 
-    need_nodes, need_anims, need_types = REQUIRED.get(rel, ([], [], {}))
+    need_nodes, need_anims, need_types = required(activities).get(rel, ([], [], {}))
     by_name = {}
     for _, n in nodes:
         by_name.setdefault(n.get("name"), n)
@@ -193,9 +256,18 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--out", required=True)
     ap.add_argument("--cache", required=True)
+    ap.add_argument("--activities", help="the activity table to place the boards from (default: the game's)")
     args = ap.parse_args()
     out = pathlib.Path(args.out)
+    try:
+        activities = activity_table.load(args.activities)
+    except activity_table.TableError as e:
+        sys.stderr.write(f"layouts: {e}\n")
+        return 1
     pictures = known_pictures()
+    if pictures:
+        # The pictures part draws a board for every activity of the table.
+        pictures |= {a.board_picture for a in activities}
     if not MANIFEST.exists():
         print(f"layouts: {MANIFEST} not found, picture names not checked")
     failed = False
@@ -203,16 +275,23 @@ def main():
     for src in files:
         rel = src.relative_to(HERE).as_posix()
         try:
-            doc = json.loads(src.read_text(encoding="utf-8"))
-            check(rel, doc, pictures)
+            text = src.read_text(encoding="utf-8")
+            doc = json.loads(text)
+            if rel == SELECTION:
+                place_boards(doc, activities)
+                text = json.dumps(doc, indent=1) + "\n"
+            check(rel, doc, pictures, activities)
         except (Bad, json.JSONDecodeError) as e:
             sys.stderr.write(f"layouts: {rel}: {e}\n")
             failed = True
             continue
         dst = out / rel
         dst.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(src, dst)
-    for rel in REQUIRED:
+        if not dst.exists() or dst.read_text(encoding="utf-8") != text:
+            tmp = dst.with_name(dst.name + ".part")
+            tmp.write_text(text, encoding="utf-8")
+            os.replace(tmp, dst)
+    for rel in required(activities):
         if not (HERE / rel).exists():
             sys.stderr.write(f"layouts: {rel} is missing\n")
             failed = True

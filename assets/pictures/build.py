@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws every picture of the game into the asset pack.
 
-Usage: build.py --out PACK --cache CACHE [--only SUBSTRING] [--no-sheet]
+Usage: build.py --out PACK --cache CACHE [--only SUBSTRING] [--no-sheet] [--activities TABLE]
 
 Each picture is written as SVG text by the modules beside this file, rasterised with rsvg-convert
 in parallel and cached by the hash of its SVG text, so a rebuild redoes only changed pictures.
@@ -21,7 +21,9 @@ from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(1, str(HERE.parent))
 
+import activity_table  # noqa: E402
 import registry  # noqa: E402
 
 RENDER_VERSION = "1"
@@ -89,7 +91,13 @@ def main() -> int:
     ap.add_argument("--only", default="", help="build only pictures whose name contains this text")
     ap.add_argument("--no-sheet", action="store_true", help="skip the contact sheet and mock screens")
     ap.add_argument("--strict", action="store_true", help="fail when a check finds a problem")
+    ap.add_argument("--activities", help="the activity table to draw the selection's boards from (default: the game's)")
     args = ap.parse_args()
+    try:
+        activity_table.choose(args.activities)
+    except activity_table.TableError as e:
+        sys.stderr.write(f"pictures: {e}\n")
+        return 1
     out = pathlib.Path(args.out).resolve()
     cache = pathlib.Path(args.cache).resolve()
     cache.mkdir(parents=True, exist_ok=True)

@@ -4,6 +4,7 @@ These names are not asked for by the scenes' code; the layouts name them (listed
 """
 import math
 
+import activity_table
 import hut
 import lettering
 import scenery
@@ -67,19 +68,30 @@ def board(kind, n):
     return c
 
 
-def selection_land():
-    """A wide landscape for the scrolling selection (two screens wide)."""
-    c = Canvas(1920, 640)
+def selection_land(w):
+    """The landscape under the scrolling selection's boards, `w` units wide (1920 for seven boards:
+    two screens). Hills, trees, grass and flowers keep their spacing on a wider land."""
+    c = Canvas(w, activity_table.LAND_HEIGHT)
+    per = w / 1920
+
+    def count(n):
+        return max(1, round(n * per))
+
     scenery.sky(c)
-    scenery.sun(c, 1780, 90, 44)
-    scenery.hills(c, 330, 60, light(PAL["grass_dark"], 0.2), 31, n=10)
-    for x in (200, 760, 1300, 1700):
+    scenery.sun(c, w - 140, 90, 44)
+    scenery.hills(c, 330, 60, light(PAL["grass_dark"], 0.2), 31, n=count(10))
+    trees = [200, 760, 1300, 1700]
+    while trees[-1] + 550 < w - 100:
+        trees.append(trees[-1] + 550)
+    for x in trees:
         scenery.tree(c, x, 360, 0.7)
-    scenery.hills(c, 420, 30, PAL["grass_light"], 32, n=12)
-    c.path("M-20,470 Q480,440 960,470 T1940,470 L1940,500 Q1440,475 960,500 T-20,500 Z", fill=c.soft(PAL["earth"], 0.3))
-    scenery.hills(c, 520, 14, PAL["grass"], 33, n=12)
-    scenery.grass_tufts(c, 520, 630, 34, 90)
-    scenery.flowers(c, 540, 630, 35, 30)
+    scenery.hills(c, 420, 30, PAL["grass_light"], 32, n=count(12))
+    half, quarter = f(w / 2), f(w / 4)
+    c.path(f"M-20,470 Q{quarter},440 {half},470 T{w + 20},470 L{w + 20},500 Q{f(w * 3 / 4)},475 {half},500 T-20,500 Z",
+           fill=c.soft(PAL["earth"], 0.3))
+    scenery.hills(c, 520, 14, PAL["grass"], 33, n=count(12))
+    scenery.grass_tufts(c, 520, 630, 34, count(90))
+    scenery.flowers(c, 540, 630, 35, count(30))
     return c
 
 
@@ -170,10 +182,10 @@ def shade():
 
 
 def pictures(add):
-    kinds = ["hut", "stable", "riding", "feeding", "spa", "vet", "dressup"]
-    for i, k in enumerate(kinds, 1):
-        add(f"selection/board{i}.png", board(k, i))
-    add("selection/land.png", selection_land())
+    activities = activity_table.chosen()
+    for a in activities:
+        add(a.board_picture, board(a.picture, a.number))
+    add("selection/land.png", selection_land(activity_table.land_width(activities)))
     add("selection/cloud1.png", cloud(200, 100))
     add("selection/cloud2.png", cloud(150, 80))
     add("starsPop/panel.png", star_popup_panel())

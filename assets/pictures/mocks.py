@@ -1,4 +1,5 @@
 """Mock screens: pictures placed at the positions the scenes use, to check that they line up."""
+import activity_table
 
 BOY_FACE = [("HorseRoomCleaup/boy/1.png", 344, 696), ("HorseRoomCleaup/boy/2.png", 340, 694.5)]
 BOY_FRONT = [("HorseRoomCleaup/boy/4.png", 342.5, 648.1)]
@@ -62,8 +63,8 @@ SCREENS["selection"] = [
     ("selection/land.png", 960, 320),
     ("selection/cloud1.png", 300, 560), ("selection/cloud2.png", 700, 520),
     ("mainMenu/horse/1.png", 330, 240), ("mainMenu/horse/7.png", 640, 250),
-] + [(f"selection/board{i}.png", 120 + (i - 1) * 130 + (i % 2) * 10, 150 + (i % 2) * 160, {"scale": 0.8})
-     for i in range(1, 8)] + [("home.png", 80, 90), ("btn-sounfOn.png", 170, 90)]
+] + [(a.board_picture, 120 + (a.number - 1) * 130 + (a.number % 2) * 10, 150 + (a.number % 2) * 160, {"scale": 0.8})
+     for a in activity_table.chosen()] + [("home.png", 80, 90), ("btn-sounfOn.png", 170, 90)]
 SCREENS["popups"] = [
     ("hutmaking/bg.png", 480, 320),
     ("starsPop/panel.png", 480, 320), ("starsPop/star.png", 380, 330, {"scale": 0.8}),

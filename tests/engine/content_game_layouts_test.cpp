@@ -1,6 +1,11 @@
 // The game's own layout files (assets/layouts), loaded and played the way the scenes use them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "content_fixture.h"
 #include "engine/content/Layout.h"
 #include "engine/core/Sprite.h"
@@ -13,29 +18,34 @@ namespace {
 const eng::Rect kScreen{0, 0, 960, 640};
 }
 
+// The activities in play order: the first column of the table the pack build places the boards from.
+std::vector<std::string> activityNames() {
+    std::ifstream in(std::filesystem::path(HORSECARE_SOURCE_DIR) / "activities" / "activities.tsv");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') names.push_back(line.substr(0, line.find('\t')));
+    }
+    return names;
+}
+
+// The layouts as the pack build makes them (the selection's boards come from the activity
+// table), with the pictures they name at their real sizes.
 class GameLayouts : public ContentTest {
 protected:
     void SetUp() override {
-        const std::filesystem::path src = std::filesystem::path(HORSECARE_SOURCE_DIR) / "assets" / "layouts";
-        for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
-            if (e.path().string().ends_with(".csb.json")) {
-                const auto rel = std::filesystem::relative(e.path(), src);
+        const std::filesystem::path pack = HORSECARE_BINARY_DIR "/pack";
+        if (!std::filesystem::exists(pack / "SelectionScence.csb.json")) GTEST_SKIP() << "no asset pack at " << pack;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(pack)) {
+            if (!e.is_regular_file()) continue;
+            const std::string name = e.path().string();
+            const bool layout = name.ends_with(".csb.json");
+            const auto rel = std::filesystem::relative(e.path(), pack);
+            const std::string top = rel.begin()->string();
+            if (layout || top == "selection" || top == "starsPop" || top == "exitMenu" || rel == "mainMenu/horse/1.png") {
                 std::filesystem::create_directories((root_ / rel).parent_path());
                 std::filesystem::copy_file(e.path(), root_ / rel);
             }
         }
-        // Stand-ins of the layout pictures at the sizes the art is drawn at.
-        for (int i = 1; i <= 7; ++i) picture("selection/board" + std::to_string(i) + ".png", 220, 200);
-        picture("selection/land.png", 1920, 640);
-        picture("selection/cloud1.png", 200, 100);
-        picture("selection/cloud2.png", 150, 80);
-        picture("mainMenu/horse/1.png", 210, 200);
-        picture("starsPop/panel.png", 520, 360);
-        picture("starsPop/star.png", 150, 150);
-        picture("exitMenu/panel.png", 480, 320);
-        picture("exitMenu/yes.png", 120, 120);
-        picture("exitMenu/no.png", 120, 120);
-        picture("exitMenu/shade.png", 960, 640);
         engine_.files.appendSearchPath("Armatures");
     }
 };
@@ -93,12 +103,24 @@ TEST_F(GameLayouts, SelectionLandscapeHasItsBoardsHorsesAndAnimations) {
     ASSERT_TRUE(sv);
     EXPECT_TRUE(dynamic_cast<eng::Sprite*>(sv->findDescendant("Horse1")));
     EXPECT_TRUE(dynamic_cast<eng::Sprite*>(sv->findDescendant("Horse2")));
+    // One board per activity, each standing on the land, and the land as wide as the content.
+    const auto* land = dynamic_cast<eng::Sprite*>(sv->findDescendant("Land"));
+    ASSERT_TRUE(land);
+    const eng::Rect ground = land->boundingBox();
+    EXPECT_FLOAT_EQ(ground.origin.x, 0);
+    EXPECT_FLOAT_EQ(ground.size.width, sv->innerSize().width);
+    const auto names = activityNames();
+    ASSERT_FALSE(names.empty());
     std::vector<eng::Button*> buttons;
-    for (int i = 1; i <= 7; ++i) {
+    for (std::size_t i = 1; i <= names.size(); ++i) {
         auto* b = dynamic_cast<eng::Button*>(sv->findDescendant("Button" + std::to_string(i)));
-        ASSERT_TRUE(b) << i;
+        ASSERT_TRUE(b) << names[i - 1];
+        const eng::Rect board = b->boundingBox();
+        EXPECT_GE(board.origin.x, ground.origin.x) << names[i - 1];
+        EXPECT_LE(board.origin.x + board.size.width, ground.origin.x + ground.size.width) << names[i - 1];
         buttons.push_back(b);
     }
+    EXPECT_FALSE(sv->findDescendant("Button" + std::to_string(names.size() + 1)));
     // The intro scroll ends where it began, within the 3 s before the boards open.
     ASSERT_TRUE(intro->play("ScrollAnimation", false));
     tick(1.0f / 30, 45);

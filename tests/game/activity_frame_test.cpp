@@ -1,5 +1,5 @@
 // The frame every activity scene is built on, checked right after creation against one table of
-// the values in which the seven scenes differ: button places, menu z, hint hand, start sound; and
+// the values in which the activity scenes differ: button places, menu z, hint hand, start sound; and
 // the parts they share: exit prompt, star popup, the two particle systems.
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_P(ActivityFrame, SharedLayersStandAtTheirZ) {
     EXPECT_LT(promptAt, popupAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(SevenScenes, ActivityFrame, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EveryActivity, ActivityFrame, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.layer); });
 
 // The table of activities is what the selection, the back/next chain and the last activity's
@@ -139,7 +139,8 @@ TEST(ActivityTable, RowsFollowThePlayOrderWithOneBoardEach) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_STREQ(all[i].name, kCases[i].layer);
         EXPECT_EQ(all[i].createScene, kCases[i].make) << all[i].name;
-        EXPECT_EQ(std::string(all[i].board), "Button" + std::to_string(i + 1));
+        EXPECT_EQ(boardOf(i), "Button" + std::to_string(i + 1));
+        EXPECT_EQ(isLast(all[i]), i + 1 == all.size()) << all[i].name;
         if (i > 0) {
             EXPECT_EQ(sceneBefore(all[i]), all[i - 1].createScene) << all[i].name;
         }
