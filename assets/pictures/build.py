@@ -102,7 +102,11 @@ def main() -> int:
     cache = pathlib.Path(args.cache).resolve()
     cache.mkdir(parents=True, exist_ok=True)
 
-    pics = registry.collect()
+    try:
+        pics = registry.collect()
+    except ValueError as e:
+        sys.stderr.write(f"pictures: {e}\n")
+        return 1
     problems = registry.check(pics)
     for p in problems:
         print(f"pictures: warning: {p}")

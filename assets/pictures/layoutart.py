@@ -11,6 +11,8 @@ import scenery
 from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, sparkle, star_points
 
 BOARD = (220, 200)
+# What a board can show (the second column of activities/activities.tsv).
+ICONS = ("hut", "stable", "riding", "feeding", "spa", "vet", "dressup")
 
 
 def icon(c, kind, cx, cy, s=1.0):
@@ -53,6 +55,8 @@ def icon(c, kind, cx, cy, s=1.0):
         c.rect(-42, 22, 84, 16, fill=PAL["gold_dark"], r=4)
         for x, col in ((-22, PAL["red"]), (0, PAL["blue"]), (22, PAL["green"])):
             c.circle(x, 30, 5, fill=col, sw=2)
+    else:
+        raise ValueError(f"no board picture {kind!r}; there are: {', '.join(ICONS)}")
     c.end()
 
 
