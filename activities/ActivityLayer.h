@@ -39,6 +39,22 @@ public:
         return scene;
     }
 
+    // What every activity's create does: makes the layer, lets `setDefaults` fill in its default
+    // tables, and runs its init (with the world, where init takes one); null when init fails.
+    template <class T, class SetDefaults>
+    [[nodiscard]] static std::shared_ptr<T> makeLayer(eng::PhysicsWorld* world, SetDefaults&& setDefaults) {
+        auto layer = eng::Node::make<T>();
+        setDefaults(*layer);
+        bool made = false;
+        if constexpr (requires { layer->init(world); }) made = layer->init(world);
+        else made = layer->init();
+        return made ? layer : nullptr;
+    }
+    template <class T>
+    [[nodiscard]] static std::shared_ptr<T> makeLayer(eng::PhysicsWorld* world) {
+        return makeLayer<T>(world, [](T&) {});
+    }
+
     // ---- the frame's steps, called by each scene's init in order ----
     // Opening part: texture cache, physics edge box, listeners, exit prompt.
     bool openFrame(eng::PhysicsWorld* world);

@@ -34,9 +34,7 @@ GamePlaySceneEating::GamePlaySceneEating() : ActivityLayer(activityNamed("GamePl
 std::shared_ptr<eng::Scene> GamePlaySceneEating::createScene() { return wrapInScene<GamePlaySceneEating>(); }
 
 std::shared_ptr<GamePlaySceneEating> GamePlaySceneEating::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneEating>();
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneEating>(world);
 }
 
 bool GamePlaySceneEating::init(eng::PhysicsWorld* physics) {

@@ -51,11 +51,10 @@ std::shared_ptr<eng::Scene> GamePlaySceneHorseDressUp::createScene() {
     return wrapInScene<GamePlaySceneHorseDressUp>(false);
 }
 
-std::shared_ptr<GamePlaySceneHorseDressUp> GamePlaySceneHorseDressUp::create(eng::PhysicsWorld*) {
-    auto layer = eng::Node::make<GamePlaySceneHorseDressUp>();
-    layer->categoryStartPositions = {eng::Vec2{-200, 374.5f}, {-200, 198}, {1200, 374.5f}, {1200, 198}};
-    if (!layer->init()) return nullptr;
-    return layer;
+std::shared_ptr<GamePlaySceneHorseDressUp> GamePlaySceneHorseDressUp::create(eng::PhysicsWorld* world) {
+    return makeLayer<GamePlaySceneHorseDressUp>(world, [](GamePlaySceneHorseDressUp& layer) {
+        layer.categoryStartPositions = {eng::Vec2{-200, 374.5f}, {-200, 198}, {1200, 374.5f}, {1200, 198}};
+    });
 }
 
 bool GamePlaySceneHorseDressUp::init() {

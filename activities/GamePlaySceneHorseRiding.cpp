@@ -32,20 +32,20 @@ GamePlaySceneHorseRiding::GamePlaySceneHorseRiding() : ActivityLayer(activityNam
 std::shared_ptr<eng::Scene> GamePlaySceneHorseRiding::createScene() { return wrapInScene<GamePlaySceneHorseRiding>(); }
 
 std::shared_ptr<GamePlaySceneHorseRiding> GamePlaySceneHorseRiding::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneHorseRiding>();
-    layer->zoomButtonStarts = {eng::Vec2{-200, 409}, {-200, 212.5f}};
-    layer->horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
-    layer->toolSlotStarts = {eng::Vec2{-200, 517}, {-200, 387}, {-200, 258}, {-200, 126}};
-    layer->beltToolStarts = {eng::Vec2{-200, 526}, {-200, 389}, {-200, 263}, {-200, 132}};
-    layer->beltShadowPositions = {eng::Vec2{309.3f, 457.3f}, {514.5f, 251.5f}, {555, 287.5f}, {266, 469},
-                                  {506, 186.7f}};
-    layer->beltPiecePositions = {eng::Vec2{310.7f, 492.7f}, {514.5f, 251.5f}, {556.5f, 287.5f}, {265, 468}};
-    layer->hoofToolStarts = {eng::Vec2{-200, 443}, {-200, 310}, {-200, 184}};
-    layer->hoofViewPositions = {eng::Vec2{480, 352}, {480, 206.5f}};
-    layer->nailBarPositions = {eng::Vec2{377, 222}, {389, 175}, {416, 140}, {507, 142}, {536, 175}, {546, 222}};
-    layer->nailHeadPositions = {eng::Vec2{395, 203.5f}, {407, 157.5f}, {435, 124}, {526, 123}, {554, 159}, {565, 205}};
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneHorseRiding>(world, [](GamePlaySceneHorseRiding& layer) {
+        layer.zoomButtonStarts = {eng::Vec2{-200, 409}, {-200, 212.5f}};
+        layer.horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
+        layer.toolSlotStarts = {eng::Vec2{-200, 517}, {-200, 387}, {-200, 258}, {-200, 126}};
+        layer.beltToolStarts = {eng::Vec2{-200, 526}, {-200, 389}, {-200, 263}, {-200, 132}};
+        layer.beltShadowPositions = {eng::Vec2{309.3f, 457.3f}, {514.5f, 251.5f}, {555, 287.5f}, {266, 469},
+                                      {506, 186.7f}};
+        layer.beltPiecePositions = {eng::Vec2{310.7f, 492.7f}, {514.5f, 251.5f}, {556.5f, 287.5f}, {265, 468}};
+        layer.hoofToolStarts = {eng::Vec2{-200, 443}, {-200, 310}, {-200, 184}};
+        layer.hoofViewPositions = {eng::Vec2{480, 352}, {480, 206.5f}};
+        layer.nailBarPositions = {eng::Vec2{377, 222}, {389, 175}, {416, 140}, {507, 142}, {536, 175}, {546, 222}};
+        layer.nailHeadPositions = {eng::Vec2{395, 203.5f}, {407, 157.5f}, {435, 124},
+                                   {526, 123},           {554, 159},      {565, 205}};
+    });
 }
 
 bool GamePlaySceneHorseRiding::init(eng::PhysicsWorld* physics) {

@@ -54,14 +54,13 @@ std::shared_ptr<eng::Scene> GamePlaySceneHorseRoomCleaning::createScene() {
 }
 
 std::shared_ptr<GamePlaySceneHorseRoomCleaning> GamePlaySceneHorseRoomCleaning::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneHorseRoomCleaning>();
-    layer->horseEyePartPositions = {eng::Vec2{66, 416}, {65.5f, 415}, {71, 418}};
-    layer->binPositions = {eng::Vec2{209.3f, 134.7f}, {787, 222}, {750, 64}, {108, 84}, {108, 84}};
-    layer->dustHeapPositions = {eng::Vec2{564, 150}, {414, 151}, {493, 111}, {588, 99}, {420, 87}};
-    layer->dirtSpotPositions = {eng::Vec2{664, 148}, {388, 130}, {344, 42}, {568, 43}, {886, 374}, {72, 334}};
-    layer->cleaningToolPositions = {eng::Vec2{642, 223}, {462, 243}, {1200, 111}, {1200, 97}};
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneHorseRoomCleaning>(world, [](GamePlaySceneHorseRoomCleaning& layer) {
+        layer.horseEyePartPositions = {eng::Vec2{66, 416}, {65.5f, 415}, {71, 418}};
+        layer.binPositions = {eng::Vec2{209.3f, 134.7f}, {787, 222}, {750, 64}, {108, 84}, {108, 84}};
+        layer.dustHeapPositions = {eng::Vec2{564, 150}, {414, 151}, {493, 111}, {588, 99}, {420, 87}};
+        layer.dirtSpotPositions = {eng::Vec2{664, 148}, {388, 130}, {344, 42}, {568, 43}, {886, 374}, {72, 334}};
+        layer.cleaningToolPositions = {eng::Vec2{642, 223}, {462, 243}, {1200, 111}, {1200, 97}};
+    });
 }
 
 bool GamePlaySceneHorseRoomCleaning::init(eng::PhysicsWorld* physics) {

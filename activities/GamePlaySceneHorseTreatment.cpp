@@ -36,12 +36,11 @@ std::shared_ptr<eng::Scene> GamePlaySceneHorseTreatment::createScene() {
 }
 
 std::shared_ptr<GamePlaySceneHorseTreatment> GamePlaySceneHorseTreatment::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneHorseTreatment>();
-    layer->horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
-    layer->toolStartPositions = {eng::Vec2{-200, 382}, {-200, 122}, {1200, 342}, {1200, 126}};
-    layer->stethoscopePositions = {eng::Vec2{594, 245.3f}, {435, 311.5f}, {666, -960}, {597, 245}};
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneHorseTreatment>(world, [](GamePlaySceneHorseTreatment& layer) {
+        layer.horseEyePositions = {eng::Vec2{73.5f, 448.5f}, {73.5f, 448.5f}, {76.5f, 450.5f}};
+        layer.toolStartPositions = {eng::Vec2{-200, 382}, {-200, 122}, {1200, 342}, {1200, 126}};
+        layer.stethoscopePositions = {eng::Vec2{594, 245.3f}, {435, 311.5f}, {666, -960}, {597, 245}};
+    });
 }
 
 bool GamePlaySceneHorseTreatment::init(eng::PhysicsWorld* physics) {

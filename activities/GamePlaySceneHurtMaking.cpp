@@ -40,14 +40,13 @@ GamePlaySceneHurtMaking::GamePlaySceneHurtMaking() : ActivityLayer(activityNamed
 std::shared_ptr<eng::Scene> GamePlaySceneHurtMaking::createScene() { return wrapInScene<GamePlaySceneHurtMaking>(); }
 
 std::shared_ptr<GamePlaySceneHurtMaking> GamePlaySceneHurtMaking::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneHurtMaking>();
-    layer->hutPartPositions = {eng::Vec2{520, 349}, {517.5f, 242.5f}, {520, 568}, {775, 128},
-                               {269, 128},          {775, 128},       {269, 128}};
-    layer->toolButtonPositions.fill({60, 760});
-    layer->toolIconPositions = {eng::Vec2{-200, 384}, {-200, 260.5f}};
-    layer->nailPositions = {eng::Vec2{210, 267}, {834, 267}};
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneHurtMaking>(world, [](GamePlaySceneHurtMaking& layer) {
+        layer.hutPartPositions = {eng::Vec2{520, 349}, {517.5f, 242.5f}, {520, 568}, {775, 128},
+                                   {269, 128},          {775, 128},       {269, 128}};
+        layer.toolButtonPositions.fill({60, 760});
+        layer.toolIconPositions = {eng::Vec2{-200, 384}, {-200, 260.5f}};
+        layer.nailPositions = {eng::Vec2{210, 267}, {834, 267}};
+    });
 }
 
 bool GamePlaySceneHurtMaking::init(eng::PhysicsWorld* physics) {

@@ -48,9 +48,7 @@ GamePlaySceneSpa::GamePlaySceneSpa() : ActivityLayer(activityNamed("GamePlayScen
 std::shared_ptr<eng::Scene> GamePlaySceneSpa::createScene() { return wrapInScene<GamePlaySceneSpa>(); }
 
 std::shared_ptr<GamePlaySceneSpa> GamePlaySceneSpa::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneSpa>();
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneSpa>(world);
 }
 
 bool GamePlaySceneSpa::init(eng::PhysicsWorld* physics) {

@@ -7,9 +7,7 @@ GamePlaySceneTail::GamePlaySceneTail() : ActivityLayer(activityNamed("GamePlaySc
 std::shared_ptr<eng::Scene> GamePlaySceneTail::createScene() { return wrapInScene<GamePlaySceneTail>(); }
 
 std::shared_ptr<GamePlaySceneTail> GamePlaySceneTail::create(eng::PhysicsWorld* world) {
-    auto layer = eng::Node::make<GamePlaySceneTail>();
-    if (!layer->init(world)) return nullptr;
-    return layer;
+    return makeLayer<GamePlaySceneTail>(world);
 }
 
 bool GamePlaySceneTail::init(eng::PhysicsWorld* physics) {
