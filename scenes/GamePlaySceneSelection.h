@@ -19,7 +19,7 @@ struct Touch;
 enum class TouchPhase;
 }  // namespace eng
 
-// The activity selection: a scrolling landscape with two walking horses and seven boards;
+// The activity selection: a scrolling landscape with two walking horses and one board per activity;
 // after the intro the first touch on a board opens its activity 1.5 s later.
 class GamePlaySceneSelection : public eng::Layer {
 public:
