@@ -8,7 +8,7 @@ the same relative path under PACK after these checks (any failure stops the buil
   - every picture it names is an asset of the game: listed in the asset manifest, or in the
     pictures part's list of extra layout pictures (assets/pictures/EXTRAS.md; while that list
     does not exist, unlisted names are only reported);
-  - the node and animation names the game's code relies on exist (REQUIRED below).
+  - the node and animation names the game's code relies on exist (`required` below).
 
 The selection's boards come from the activity table (activities/activities.tsv, or the table
 given with --activities): its layout marks their place among the scroll view's children with
