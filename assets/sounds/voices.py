@@ -101,6 +101,7 @@ def festival_words(v, lines, tmp):
     script.write_text(festival_eval(v) + FESTIVAL_WORDS + "\n".join(calls) + "\n")
     out = subprocess.run(["festival", "-b", str(script)], check=True, capture_output=True).stdout
     rows = out.decode(v.get("encoding", "utf-8"), errors="replace").split("\n")[:len(lines)]
+    rows += [""] * (len(lines) - len(rows))  # a line Festival said nothing of has no words
     return [[w for w in row.split("\t") if w] for row in rows]
 
 

@@ -16,6 +16,7 @@ import re
 import sys
 import tempfile
 import unicodedata
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "assets" / "sounds"))
@@ -64,14 +65,21 @@ def foreign_tokens(line, tokens):
     return out
 
 
+def words_read(code):
+    """Festival's words of each spoken line of one language: [(name, line, tokens)]."""
+    spoken = lines.spoken(lines.load(code))
+    with tempfile.TemporaryDirectory() as tmp:
+        got = voices.festival_words(voices.voice(code), list(spoken.values()), pathlib.Path(tmp))
+    return [(name, words, tokens) for (name, words), tokens in zip(spoken.items(), got)]
+
+
 def check_words():
     failed = []
     festival = [c for c in lines.languages() if "festival" in voices.voice(c)]
+    with ThreadPoolExecutor(max_workers=len(festival)) as pool:  # one Festival process a voice
+        read = dict(zip(festival, pool.map(words_read, festival)))
     for code in festival:
-        spoken = lines.spoken(lines.load(code))
-        with tempfile.TemporaryDirectory() as tmp:
-            got = voices.festival_words(voices.voice(code), list(spoken.values()), pathlib.Path(tmp))
-        for (name, words), tokens in zip(spoken.items(), got):
+        for name, words, tokens in read[code]:
             bad = foreign_tokens(words, tokens)
             if bad or not tokens:
                 failed.append(f"{code} {name} {words!r}: read as {tokens} ({' '.join(bad) or 'nothing'} not in the line)")
