@@ -86,7 +86,7 @@ SOUNDS = {
     "sounds/grasseat1.mp3": {"kind": "loop", "synth": "munch_loop", "loop": True},
     "sounds/waterdrink.mp3": {"kind": "loop", "synth": "drink_loop", "loop": True},
     "sounds/rain.mp3": {"kind": "loop", "record": "magic/rain.ogg", "args": {"start": 0.1, "end": 0.88, "loop": {"dur": 6.0, "grain": 0.36}},
-                        "loop": True, "peak": -1.5},  # drops make a high crest: this peak gives the old rain's loudness
+                        "loop": True, "peak": -1.5},  # drops make a high crest: room to reach its level
     "sounds/Thunder- Sounds.mp3": {"kind": "tool", "record": "magic/lightning.ogg"},
     # Spa.
     "sounds/plucker.mp3": {"kind": "tool", "synth": "pluck_pop"},
