@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SettingsKeys.h"
+#include "app/SpokenLines.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FrameAnimation.h"
@@ -47,6 +48,7 @@ void Music::playbackGroundMusic(const std::string& path) {
 }
 
 int Music::playEffect(const std::string& path, bool loop) {
+    if (!loop && isSpokenLine(path)) return engine().audio().playSpeech(path, 1.0f);
     return engine().audio().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
 }
 

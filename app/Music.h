@@ -20,7 +20,8 @@ public:
 
     // ---- sound ----
     void playbackGroundMusic(const std::string& path);
-    // Effects always sound, whatever the music flag says.
+    // Effects always sound, whatever the music flag says. A spoken line (app/SpokenLines.h)
+    // plays as speech, which the music steps back for.
     int playEffect(const std::string& path, bool loop = false);
     void stopAllEffect();
 

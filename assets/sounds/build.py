@@ -36,68 +36,79 @@ import voices  # noqa: E402
 sys.path.insert(0, str(HERE.parent / "lines"))
 import lines  # noqa: E402
 
-# Spoken lines are levelled by loudness, not by peak, so that every voice and language sounds
-# equally loud: the RMS of the voiced part (louder than 40 dB below the peak), capped by a peak.
+# Every sound is levelled by loudness, not by peak: the RMS of its active part (louder than 40 dB
+# below its peak), capped by a peak. Spoken lines are the reference, so that every voice and
+# language sounds equally loud; every other kind sits under them, so that nothing covers a
+# prompt (docs/ASSETS.md has the measured levels).
 SPEECH_RMS_DB = -19.0
 SPEECH_PEAK_DB = -1.0
+LEVELS = {
+    "horse": -22.0,   # whinnies, nickers, snorts: the horse answers, no louder than the boy
+    "boy": -21.0,     # the boy's giggles
+    "reward": -21.0,  # chimes, sparkles, the fanfare, the button pop
+    "tool": -21.0,    # what a tool does once: knocks, brushing, pops, whooshes, thunder
+    "loop": -25.0,    # what runs under the prompts while a tool works: water, hay, scissors
+    "music": -26.0,   # about 11 dB under the voice in speech's band, and ducked while a line plays
+}
 LAME = ["--quiet", "-V", "4", "--resample", "44.1"]
 
 # path -> entry. "synth": recipe name and its arguments; "record": a recording (recordings.py)
 # with its cut ("start", "end" in seconds) and, for loops, how to weave it. The spoken lines are
 # added from the language tables by spoken_entries().
-# "loop": the game plays it looping, so it must repeat sample exactly; "peak": dBFS.
+# "kind": its level (LEVELS); "loop": the game plays it looping, so it must repeat sample exactly;
+# "peak": the highest peak its level may give it, dBFS (default -3).
 SOUNDS = {
     # Buttons, building, the star.
-    "sounds/selection.mp3": {"synth": "button_pop"},
-    "sounds/apply-on-completion-popup.mp3": {"synth": "fanfare"},
-    "sounds/move-wood.mp3": {"synth": "wood_pieces"},
-    "sounds/move-wood2.mp3": {"synth": "wood_pieces", "args": {"pitch": 0.8, "scrape": True}},
-    "sounds/nailapply.mp3": {"synth": "nails_clink"},
-    "sounds/Hammerapply.mp3": {"synth": "hammer_loop", "loop": True},
-    "sounds/paint-brushee.mp3": {"synth": "brush_strokes", "args": {"band": [500, 4500], "dur": 0.4}},
+    "sounds/selection.mp3": {"kind": "reward", "synth": "button_pop"},
+    "sounds/apply-on-completion-popup.mp3": {"kind": "reward", "synth": "fanfare"},
+    "sounds/move-wood.mp3": {"kind": "tool", "synth": "wood_pieces"},
+    "sounds/move-wood2.mp3": {"kind": "tool", "synth": "wood_pieces", "args": {"pitch": 0.8, "scrape": True}},
+    "sounds/nailapply.mp3": {"kind": "tool", "synth": "nails_clink"},
+    "sounds/Hammerapply.mp3": {"kind": "loop", "synth": "hammer_loop", "loop": True},
+    "sounds/paint-brushee.mp3": {"kind": "tool", "synth": "brush_strokes", "args": {"band": [500, 4500], "dur": 0.4}},
     # Stable cleaning.
-    "sounds/tab-on.mp3": {"synth": "tap_water_loop", "loop": True, "peak": -7},
-    "sounds/drop-dustbin.mp3": {"synth": "dust_drop"},
-    "sounds/removewater.mp3": {"synth": "mop_squish"},
-    "sounds/rub-spider-stick.mp3": {"synth": "stick_swish"},
-    "sounds/floor-brush.mp3": {"synth": "scrub"},
+    "sounds/tab-on.mp3": {"kind": "loop", "synth": "tap_water_loop", "loop": True, "peak": -7},
+    "sounds/drop-dustbin.mp3": {"kind": "tool", "synth": "dust_drop"},
+    "sounds/removewater.mp3": {"kind": "tool", "synth": "mop_squish"},
+    "sounds/rub-spider-stick.mp3": {"kind": "tool", "synth": "stick_swish"},
+    "sounds/floor-brush.mp3": {"kind": "tool", "synth": "scrub"},
     # Riding, dressing, hoof.
-    "sounds/drag1.mp3": {"synth": "place_chime", "args": {"midi": 72}},
-    "sounds/drag2.mp3": {"synth": "place_chime", "args": {"midi": 74}},
-    "sounds/drag3.mp3": {"synth": "place_chime", "args": {"midi": 76}},
-    "sounds/drag4.mp3": {"synth": "place_chime", "args": {"midi": 79}},
-    "sounds/move-horse-dress-1.mp3": {"synth": "sparkle"},
-    "sounds/move-horse-dress-2.mp3": {"synth": "whoosh", "args": {"up": False}},
-    "sounds/foot-zoomin.mp3": {"synth": "whoosh", "args": {"dur": 0.6}},
-    "sounds/ridingexpressiosn.mp3": {"synth": "happy_horse"},
+    "sounds/drag1.mp3": {"kind": "reward", "synth": "place_chime", "args": {"midi": 72}},
+    "sounds/drag2.mp3": {"kind": "reward", "synth": "place_chime", "args": {"midi": 74}},
+    "sounds/drag3.mp3": {"kind": "reward", "synth": "place_chime", "args": {"midi": 76}},
+    "sounds/drag4.mp3": {"kind": "reward", "synth": "place_chime", "args": {"midi": 79}},
+    "sounds/move-horse-dress-1.mp3": {"kind": "reward", "synth": "sparkle"},
+    "sounds/move-horse-dress-2.mp3": {"kind": "tool", "synth": "whoosh", "args": {"up": False}},
+    "sounds/foot-zoomin.mp3": {"kind": "tool", "synth": "whoosh", "args": {"dur": 0.6}},
+    "sounds/ridingexpressiosn.mp3": {"kind": "horse", "synth": "happy_horse"},
     # Feeding.
-    "sounds/pour.mp3": {"synth": "pour_loop", "loop": True, "peak": -5},
-    "sounds/grasseat1.mp3": {"synth": "munch_loop", "loop": True},
-    "sounds/waterdrink.mp3": {"synth": "drink_loop", "loop": True},
-    "sounds/rain.mp3": {"record": "magic/rain.ogg", "args": {"start": 0.1, "end": 0.88, "loop": {"dur": 6.0, "grain": 0.36}},
-                        "loop": True, "peak": -1.5},  # drops make a high crest: this peak gives the old rain's loudness
-    "sounds/Thunder- Sounds.mp3": {"record": "magic/lightning.ogg"},
+    "sounds/pour.mp3": {"kind": "loop", "synth": "pour_loop", "loop": True, "peak": -5},
+    "sounds/grasseat1.mp3": {"kind": "loop", "synth": "munch_loop", "loop": True},
+    "sounds/waterdrink.mp3": {"kind": "loop", "synth": "drink_loop", "loop": True},
+    "sounds/rain.mp3": {"kind": "loop", "record": "magic/rain.ogg", "args": {"start": 0.1, "end": 0.88, "loop": {"dur": 6.0, "grain": 0.36}},
+                        "loop": True, "peak": -1.5},  # drops make a high crest: room to reach its level
+    "sounds/Thunder- Sounds.mp3": {"kind": "tool", "record": "magic/lightning.ogg"},
     # Spa.
-    "sounds/plucker.mp3": {"synth": "pluck_pop"},
-    "sounds/brushcombing.mp3": {"synth": "brush_strokes"},
-    "sounds/spasoap-rub.mp3": {"record": "magic/foam.ogg"},
-    "sounds/showerrun.mp3": {"synth": "brush_strokes", "args": {"strokes": 1, "dur": 0.8, "band": [1200, 9000]}},
-    "sounds/spatowelrub.mp3": {"record": "magic/smudge.wav"},
-    "sounds/scissor-loop.mp3": {"synth": "scissor_loop", "loop": True},
+    "sounds/plucker.mp3": {"kind": "tool", "synth": "pluck_pop"},
+    "sounds/brushcombing.mp3": {"kind": "tool", "synth": "brush_strokes"},
+    "sounds/spasoap-rub.mp3": {"kind": "tool", "record": "magic/foam.ogg"},
+    "sounds/showerrun.mp3": {"kind": "tool", "synth": "brush_strokes", "args": {"strokes": 1, "dur": 0.8, "band": [1200, 9000]}},
+    "sounds/spatowelrub.mp3": {"kind": "tool", "record": "magic/smudge.wav"},
+    "sounds/scissor-loop.mp3": {"kind": "loop", "synth": "scissor_loop", "loop": True},
     # Treatment.
-    "sounds/xray.m4a": {"synth": "xray_beep"},
-    "sounds/sethorun.mp3": {"synth": "heartbeat_loop", "loop": True},
-    "sounds/injectionexpressions.mp3": {"synth": "soft_whinny"},
-    "sounds/bandage-apply.mp3": {"synth": "tape_and_chime"},
+    "sounds/xray.m4a": {"kind": "tool", "synth": "xray_beep"},
+    "sounds/sethorun.mp3": {"kind": "loop", "synth": "heartbeat_loop", "loop": True},
+    "sounds/injectionexpressions.mp3": {"kind": "horse", "synth": "soft_whinny"},
+    "sounds/bandage-apply.mp3": {"kind": "reward", "synth": "tape_and_chime"},
     # Idle sounds of the boy and the horse.
-    "sounds/expressionSound/0.mp3": {"synth": "giggle"},
-    "sounds/expressionSound/1.mp3": {"synth": "whinny"},
-    "sounds/expressionSound/3.mp3": {"synth": "nicker"},
-    "sounds/expressionSound/4.mp3": {"synth": "giggle", "args": {"f0": 480.0, "syllables": 4}},
-    "sounds/HorseExpression/0.mp3": {"synth": "whinny", "args": {"top": 980.0}},
-    "sounds/HorseExpression/1.mp3": {"synth": "snort"},
+    "sounds/expressionSound/0.mp3": {"kind": "boy", "synth": "giggle"},
+    "sounds/expressionSound/1.mp3": {"kind": "horse", "synth": "whinny"},
+    "sounds/expressionSound/3.mp3": {"kind": "horse", "synth": "nicker"},
+    "sounds/expressionSound/4.mp3": {"kind": "boy", "synth": "giggle", "args": {"f0": 480.0, "syllables": 4}},
+    "sounds/HorseExpression/0.mp3": {"kind": "horse", "synth": "whinny", "args": {"top": 980.0}},
+    "sounds/HorseExpression/1.mp3": {"kind": "horse", "synth": "snort"},
     # Background music (stereo).
-    "sounds/bg.mp3": {"synth": "bg_music", "loop": True, "peak": -4, "stereo": True},
+    "sounds/bg.mp3": {"kind": "music", "synth": "bg_music", "loop": True, "peak": -4, "stereo": True},
 }
 
 
@@ -127,9 +138,11 @@ def cache_key(path: str, entry: dict, versions: str) -> str:
     if "say" in entry:
         v = voices.voice(entry["lang"])
         shaping = [v, voices.soften(v, synth.RATE), voices.festival_eval(v) + voices.FESTIVAL_LINES if "festival" in v else "",
-                   SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level_speech), inspect.getsource(trim_head)]
+                   SPEECH_RMS_DB, SPEECH_PEAK_DB, inspect.getsource(level), inspect.getsource(trim_head)]
     h.update(json.dumps([path, entry, LAME, shaping, versions], sort_keys=True).encode())
     h.update(inspect.getsource(trim_tail).encode())
+    if "kind" in entry:
+        h.update(json.dumps([LEVELS[entry["kind"]], inspect.getsource(level)]).encode())
     if "synth" in entry:
         h.update(inspect.getsource(synth).encode())
         # The whole recipes module: recipes share helpers, so any change there may matter.
@@ -174,7 +187,7 @@ def render_synth(path: str, entry: dict) -> np.ndarray:
     if not entry.get("loop"):
         x = synth.fade(x) if x.ndim == 1 else np.stack([synth.fade(c) for c in x.T], axis=1)
         x = trim_tail(x)
-    return synth.normalize(x, entry.get("peak", -3.0))
+    return level(x, LEVELS[entry["kind"]], entry.get("peak", -3.0))
 
 
 def trim_tail(x: np.ndarray, floor_db: float = -60.0) -> np.ndarray:
@@ -199,15 +212,15 @@ def trim_head(x: np.ndarray, keep: float = 0.02) -> np.ndarray:
     return synth.fade(x[max(0, int(loud[0]) - synth.samples(keep)):], 0.005, 0.0)
 
 
-def level_speech(x: np.ndarray) -> np.ndarray:
-    """Scales a spoken line to the speech loudness, lowered if its peak would pass the cap."""
+def level(x: np.ndarray, rms_db: float, peak_db: float) -> np.ndarray:
+    """Scales a sound to the RMS of its active part, lowered if its peak would pass the cap."""
     a = np.abs(x)
     peak = float(np.max(a)) if len(a) else 0.0
     if peak <= 0:
         return x
-    voiced = x[a > peak * 0.01]
-    rms = float(np.sqrt(np.mean(voiced ** 2)))
-    gain = min(10 ** (SPEECH_RMS_DB / 20) / rms, 10 ** (SPEECH_PEAK_DB / 20) / peak)
+    active = x[a > peak * 0.01]
+    rms = float(np.sqrt(np.mean(active ** 2)))
+    gain = min(10 ** (rms_db / 20) / rms, 10 ** (peak_db / 20) / peak)
     return x * gain
 
 
@@ -221,7 +234,7 @@ def say(entry: dict, tmp: pathlib.Path) -> np.ndarray:
         voices.speak_espeak(v, entry["say"], raw)
     opts, out_format, fx = voices.soften(v, synth.RATE)
     subprocess.run(["sox", *opts, str(raw), *out_format, str(soft), *fx], check=True, capture_output=True)
-    return level_speech(trim_tail(trim_head(read_wav(soft))))
+    return level(trim_tail(trim_head(read_wav(soft))), SPEECH_RMS_DB, SPEECH_PEAK_DB)
 
 
 def speak_batch(code: str, lines: list) -> str:

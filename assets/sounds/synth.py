@@ -173,12 +173,6 @@ def place(buf: np.ndarray, sig: np.ndarray, at: float, gain: float = 1.0, wrap: 
     buf[i : i + m] += gain * sig[:m]
 
 
-def normalize(x: np.ndarray, peak_db: float = -3.0) -> np.ndarray:
-    m = np.max(np.abs(x))
-    if m <= 0:
-        return x
-    return x * (10 ** (peak_db / 20.0) / m)
-
 
 def soft_clip(x: np.ndarray) -> np.ndarray:
     return np.tanh(x)

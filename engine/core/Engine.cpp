@@ -66,6 +66,7 @@ void Engine::tick(float dt) {
     mainThread.runPending();
     pointer.update(dt);
     scenes.tick(dt);
+    audio_->update(dt);
 }
 
 }  // namespace eng

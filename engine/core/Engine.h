@@ -50,7 +50,8 @@ public:
     void setHttp(std::unique_ptr<HttpClient> h);
     void setImageSource(std::unique_ptr<ImageSource> source);
 
-    // One frame of the game: work handed over by other threads, the pointer's motion, then the scenes.
+    // One frame of the game: work handed over by other threads, the pointer's motion, the
+    // scenes, then the audio engine's frame (the music's ducking).
     void tick(float dt);
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/files/FileLookup.h"
 
+#include "engine/files/LanguageCode.h"
 #include "engine/files/ReadFile.h"
 #include "engine/util/Log.h"
 
@@ -28,7 +29,7 @@ bool FileLookup::isLanguageCode(const std::string& code) {
 
 bool FileLookup::setLanguage(const std::string& code) {
     if (!code.empty() && !isLanguageCode(code)) {
-        if (log_) log_->warning("refused language code \"" + code + "\"");
+        if (log_) log_->warning("refused language code \"" + logExcerpt(code) + "\"");
         return false;
     }
     language_ = code;

@@ -1,6 +1,7 @@
 #include "engine/services/RecordingAudio.h"
 
 #include "engine/files/FileLookup.h"
+#include "engine/services/AudioTrace.h"
 #include "engine/util/Trace.h"
 
 namespace eng {
@@ -11,10 +12,16 @@ std::string RecordingAudio::fileOf(const std::string& path) const {
 }
 
 int RecordingAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    calls_.push_back({"effect", path, loop, gain});
+    return record(path, loop, pitch, pan, gain, false);
+}
+
+int RecordingAudio::playSpeech(const std::string& path, float gain) { return record(path, false, 1.0f, 0.0f, gain, true); }
+
+int RecordingAudio::record(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech) {
+    calls_.push_back({"effect", path, loop, gain, speech});
     const int id = nextId_++;
     if (trace_) {
-        nlohmann::json e{{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}, {"id", id}};
+        nlohmann::json e = effectRecord(path, loop, pitch, pan, gain, id, speech);
         if (files_) e["file"] = fileOf(path);
         trace_->emit("effect", e);
     }

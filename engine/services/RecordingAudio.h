@@ -12,6 +12,8 @@ class Trace;
 // An audio engine that plays nothing and remembers every call: for headless runs and tests.
 // With a file lookup, the trace of an effect or a track also names the pack file it stands for
 // ("file", relative to the pack; empty when there is none), so a run shows which language played.
+// A spoken line is an "effect" call and trace record too, marked `speech`; nothing sounds, so
+// nothing is ducked.
 class RecordingAudio : public AudioOut {
 public:
     struct Call {
@@ -19,11 +21,13 @@ public:
         std::string path;
         bool loop = false;
         float value = 0;
+        bool speech = false;  // an effect that is a spoken line
     };
 
     void setTrace(Trace* t) { trace_ = t; }
     void setFiles(const FileLookup* files) { files_ = files; }
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    int playSpeech(const std::string& path, float gain) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void playMusic(const std::string& path, bool loop) override;
@@ -38,6 +42,7 @@ public:
 
 private:
     [[nodiscard]] std::string fileOf(const std::string& path) const;
+    int record(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech);
 
     Trace* trace_ = nullptr;
     const FileLookup* files_ = nullptr;

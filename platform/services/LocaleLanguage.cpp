@@ -1,5 +1,7 @@
 #include "platform/services/LocaleLanguage.h"
 
+#include "engine/files/LanguageCode.h"
+
 namespace plat {
 
 namespace {
@@ -57,12 +59,16 @@ LanguageChoice chooseLanguage(const std::string& option, const std::vector<std::
                               const std::function<bool(const std::string&)>& available) {
     const std::vector<std::string> asked = option.empty() ? wanted : std::vector<std::string>{normalised(option)};
     std::string missing;
-    for (const auto& code : asked) {
-        for (const auto& v : variants(code)) {
-            if (isEnglish(v)) return {"en", missing};
-            if (available(v)) return {v, {}};
+    for (const auto& given : asked) {
+        // Written in any case and with either separator: "DE", "de-DE" and "de_DE" are German.
+        const std::string code = eng::canonicalLanguageCode(given);
+        if (!code.empty()) {
+            for (const auto& v : variants(code)) {
+                if (isEnglish(v)) return {"en", missing};
+                if (available(v)) return {v, {}};
+            }
         }
-        if (missing.empty()) missing = option.empty() ? code : option;
+        if (missing.empty()) missing = eng::logExcerpt(option.empty() ? (code.empty() ? given : code) : option);
     }
     return {"en", missing};
 }

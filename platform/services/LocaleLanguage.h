@@ -21,9 +21,11 @@ struct LanguageChoice {
 };
 
 // Picks the language to play in: the option (--lang) when given, else the first of the wanted
-// languages the pack has, trying "de_AT" before "de". English needs no files, so "en" and its
-// regional variants stop the search. When nothing asked for is in the pack, English plays and
-// `missing` names the first language that was asked for.
+// languages the pack has, trying "de_AT" before "de". Codes are matched in any case and with
+// either separator (eng::canonicalLanguageCode: "DE", "de-DE", "pt-br"). English needs no files,
+// so "en" and its regional variants stop the search. When nothing asked for is in the pack,
+// English plays and `missing` names the first language that was asked for (at most a short
+// start of it, for a log line).
 [[nodiscard]] LanguageChoice chooseLanguage(const std::string& option, const std::vector<std::string>& wanted,
                                             const std::function<bool(const std::string&)>& available);
 

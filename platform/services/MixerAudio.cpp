@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/core/Engine.h"
+#include "engine/services/AudioTrace.h"
 
 namespace plat {
 
@@ -40,7 +41,7 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     }
     open_ = true;
     Mix_AllocateChannels(options_.channels);
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    applyMusicVolume();
 }
 
 MixerAudio::~MixerAudio() {
@@ -101,6 +102,16 @@ int MixerAudio::channelOf(int id) const {
 }
 
 int MixerAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    return start(path, loop, pitch, pan, gain, false);
+}
+
+int MixerAudio::playSpeech(const std::string& path, float gain) {
+    const int id = start(path, false, 1.0f, 0.0f, gain, true);
+    if (id != 0 && open_) speechIds_.push_back(id);
+    return id;
+}
+
+int MixerAudio::start(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech) {
     int id = 0;
     if (open_) {
         if (Mix_Chunk* c = chunk(path)) {
@@ -120,9 +131,28 @@ int MixerAudio::playEffect(const std::string& path, bool loop, float pitch, floa
         closedIds_ = closedIds_ >= INT32_MAX ? 1 : closedIds_ + 1;
         id = closedIds_;
     }
-    engine_.trace.emit("effect",
-                       {{"path", path}, {"loop", loop}, {"pitch", pitch}, {"pan", pan}, {"gain", gain}, {"id", id}});
+    engine_.trace.emit("effect", eng::effectRecord(path, loop, pitch, pan, gain, id, speech));
     return id;
+}
+
+bool MixerAudio::speaking() const {
+    return std::any_of(speechIds_.begin(), speechIds_.end(), [this](int id) { return effectPlaying(id); });
+}
+
+void MixerAudio::update(float seconds) {
+    if (!open_) return;
+    // Lines that ended (or whose channel went to another effect) no longer count.
+    std::erase_if(speechIds_, [this](int id) { return !effectPlaying(id); });
+    ducking_.advance(!speechIds_.empty(), seconds);
+    applyMusicVolume();
+}
+
+void MixerAudio::applyMusicVolume() {
+    if (!open_) return;
+    const int heard = static_cast<int>(std::lround(volume_ * ducking_.gain() * MIX_MAX_VOLUME));
+    if (heard == heardVolume_) return;
+    Mix_VolumeMusic(heard);
+    heardVolume_ = heard;
 }
 
 bool MixerAudio::effectPlaying(int id) const {
@@ -157,7 +187,8 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
             reportOnce(path, "sound not found: " + path);
         }
         if (music_) {
-            Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+            heardVolume_ = -1;
+            applyMusicVolume();
             if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
                 reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
             }
@@ -182,7 +213,7 @@ void MixerAudio::stopMusic() {
 
 void MixerAudio::setMusicVolume(float volume) {
     volume_ = clamp01(volume);
-    if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    applyMusicVolume();
     engine_.trace.emit("musicVolume", {{"volume", volume_}});
 }
 

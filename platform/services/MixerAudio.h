@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/services/AudioOut.h"
+#include "engine/services/Ducking.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -26,6 +27,10 @@ namespace plat {
 // audio output) every call is still accepted and answered the same way and nothing is heard.
 // Every call is reported to the trace with the events of the recording stand-in, so traces
 // read the same with and without a window.
+//
+// While a spoken line sounds the music steps back (eng::Ducking, moved on by update() once a
+// frame); what is heard is the music volume times the ducking's gain, musicVolume() stays the
+// volume that was set.
 class MixerAudio : public eng::AudioOut {
 public:
     struct Options {
@@ -40,6 +45,7 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    int playSpeech(const std::string& path, float gain) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void playMusic(const std::string& path, bool loop) override;
@@ -47,12 +53,16 @@ public:
     void setMusicVolume(float volume) override;
     [[nodiscard]] float musicVolume() const override { return volume_; }
     [[nodiscard]] std::string musicTrack() const override { return track_; }
+    void update(float seconds) override;
 
     [[nodiscard]] bool deviceOpen() const { return open_; }
     // Whether the effect with this id is still sounding (false with the device closed).
     [[nodiscard]] bool effectPlaying(int id) const;
     // Whether a background track is loaded and running (false with the device closed).
     [[nodiscard]] bool musicPlaying() const;
+    // Whether a spoken line is sounding, and the gain the ducking gives the music now.
+    [[nodiscard]] bool speaking() const;
+    [[nodiscard]] float duckGain() const { return ducking_.gain(); }
 
 private:
     [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
@@ -60,6 +70,8 @@ private:
     void reportOnce(const std::string& name, const std::string& text);
     [[nodiscard]] int channelOf(int id) const;
     int nextId(int channel);
+    int start(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech);
+    void applyMusicVolume();
 
     eng::Engine& engine_;
     Options options_;
@@ -74,6 +86,9 @@ private:
     Mix_Music* music_ = nullptr;
     std::string track_;
     float volume_ = 1.0f;
+    std::vector<int> speechIds_;  // spoken lines started and maybe still sounding
+    eng::Ducking ducking_;
+    int heardVolume_ = -1;  // the music volume last given to the mixer
 };
 
 }  // namespace plat

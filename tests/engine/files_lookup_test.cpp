@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "../platform/services_support.h"
 #include "engine/files/FileLookup.h"
+#include "engine/files/LanguageCode.h"
 #include "engine/util/Log.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +79,33 @@ TEST_F(LanguageLookup, RefusesCodesAndNamesThatLeaveThePack) {
     // A link inside the language folder that points out of the pack is refused too.
     fs::create_symlink(dir_.path() / "secret.mp3", root_ / "lang/de/sounds/rain.mp3");
     EXPECT_EQ(found("sounds/rain.mp3"), "-");
+}
+
+// How people, locales and browsers write a language, read as the pack names its folders; and
+// what is no language code at all.
+TEST(LanguageCode, AnyCaseAndSeparatorNamesOneFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de", "de"}, {"DE", "de"}, {"de-DE", "de_DE"}, {"de_DE", "de_DE"}, {"De_de", "de_DE"},
+        {"pt-BR", "pt_BR"}, {"pt-br", "pt_BR"}, {"PT_br", "pt_BR"}, {"tlh", "tlh"},
+        {"de_AT.UTF-8@euro", "de_AT"}, {"sr@latin", "sr"}, {"fr_CA.UTF-8", "fr_CA"},
+        {"es-419", "es"}, {"zh-Hant-TW", "zh"}, {"de-DE-1996", "de_DE"},
+        // Not a language: refused, so it can't name a folder outside the pack.
+        {"", ""}, {"d", ""}, {"deut", ""}, {"../de", ""}, {"de/../..", ""}, {"de_", ""}, {"-de", ""},
+        {"de--DE", ""}, {"de_D\xc3\xa4", ""}, {"C", ""}, {"d\xc3\xa9", ""},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(eng::canonicalLanguageCode(given), expected) << given;
+    for (const auto& [given, expected] : cases) {
+        if (*expected) {
+            EXPECT_TRUE(eng::FileLookup::isLanguageCode(expected)) << given;
+        }
+    }
+}
+
+TEST(LanguageCode, LogExcerptQuotesAShortStart) {
+    EXPECT_EQ(eng::logExcerpt("tlh"), "tlh");
+    EXPECT_EQ(eng::logExcerpt(std::string(10000, 'x')), std::string(24, 'x') + "...");
+    EXPECT_EQ(eng::logExcerpt("a\nb\x1b[31m\xc3\xa9"), "a?b?[31m??");
+    EXPECT_EQ(eng::logExcerpt("abcdef", 3), "abc...");
 }
 
 }  // namespace

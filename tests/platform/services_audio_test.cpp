@@ -150,11 +150,54 @@ TEST_F(MixerAudioTest, ClosedDeviceAnswersLikeAnOpenOne) {
     EXPECT_EQ(rec_.warnings(), 0);
 }
 
+// While a spoken line sounds the music steps back, and comes back after it; what was set as
+// the music volume stays what it reads. Effects don't duck.
+TEST_F(MixerAudioTest, SpokenLinesDuckTheMusic) {
+    writeFile(dir_.path() / "sounds" / "line.wav", sineWav(30.0));  // sounds for the whole test
+    MixerAudio audio(engine_);
+    ASSERT_TRUE(audio.deviceOpen());
+    const float depth = std::pow(10.0f, eng::Ducking{}.shape().depthDb / 20.0f);
+    audio.playMusic("tap.wav", true);
+    const int effect = audio.playEffect("line.wav", false, 1, 0, 1);
+    audio.update(1.0f);
+    EXPECT_FALSE(audio.speaking());
+    EXPECT_EQ(audio.duckGain(), 1.0f);
+    audio.stopEffect(effect);
+
+    for (bool stopAll : {false, true}) {
+        SCOPED_TRACE(stopAll ? "stopAllEffects" : "stopEffect");
+        const int line = audio.playSpeech("line.wav", 1.0f);
+        ASSERT_GT(line, 0);
+        EXPECT_TRUE(audio.speaking());
+        audio.update(0.05f);
+        EXPECT_LT(audio.duckGain(), 1.0f);
+        EXPECT_GT(audio.duckGain(), depth);
+        audio.update(1.0f);
+        EXPECT_NEAR(audio.duckGain(), depth, 1e-4f);
+        audio.setMusicVolume(0.5f);
+        EXPECT_EQ(audio.musicVolume(), 0.5f);
+        if (stopAll) audio.stopAllEffects();
+        else audio.stopEffect(line);
+        EXPECT_FALSE(audio.speaking());
+        audio.update(5.0f);
+        EXPECT_EQ(audio.duckGain(), 1.0f);
+        EXPECT_EQ(audio.musicVolume(), 0.5f);
+        audio.setMusicVolume(1.0f);
+    }
+    // With the device closed nothing sounds, so nothing is ducked.
+    MixerAudio closed(engine_, {false, 8});
+    EXPECT_GT(closed.playSpeech("line.wav", 1.0f), 0);
+    closed.update(1.0f);
+    EXPECT_FALSE(closed.speaking());
+    EXPECT_EQ(closed.duckGain(), 1.0f);
+}
+
 // The same calls give the same trace as the headless stand-in, ids aside.
 TEST_F(MixerAudioTest, TraceMatchesTheRecordingStandIn) {
     const auto script = [](eng::AudioOut& a) {
         const int id = a.playEffect("tap.wav", false, 1.0f, 0.25f, 0.5f);
         a.playEffect("sounds/click.wav", true, 1.0f, 0.0f, 1.0f);
+        a.playSpeech("tap.wav", 0.75f);
         a.stopEffect(id);
         a.stopAllEffects();
         a.playMusic("tap.wav", true);
@@ -170,7 +213,9 @@ TEST_F(MixerAudioTest, TraceMatchesTheRecordingStandIn) {
     recording.setTrace(&engine_.trace);
     script(recording);
     const auto expected = withoutIds(rec_.events);
-    ASSERT_EQ(expected.size(), 8u);
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_EQ(expected[2]["speech"], true);  // a spoken line is an effect, marked as one
+    EXPECT_FALSE(expected[1].contains("speech"));
     // Closed first: the open device then logs only the broken file, the missing one being the
     // same problem in the same run.
     for (bool open : {false, true}) {

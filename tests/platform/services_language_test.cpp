@@ -61,9 +61,24 @@ TEST(LanguageChoice, FromTheEnvironmentAndTheOption) {
         {{{"LANG", "de_DE.UTF-8"}}, "en", "en", ""},
         {{{"LANG", "de_DE.UTF-8"}}, "xx", "en", "xx"},
         {{{"LANG", "de_DE.UTF-8"}}, "../de", "en", "../de"},
+        // Codes in any case and with either separator.
+        {{}, "DE", "de", ""},
+        {{}, "de-DE", "de", ""},
+        {{}, "de_DE", "de", ""},
+        {{}, "pt-BR", "pt_BR", ""},
+        {{}, "PT_br", "pt_BR", ""},
+        {{}, "pt-PT", "pt", ""},
+        {{}, "pt", "pt", ""},
+        {{}, "EN-gb", "en", ""},
+        {{{"LANG", "PT_BR.utf8"}}, "", "pt_BR", ""},
+        {{{"LANGUAGE", "sv-SE:DE-ch"}, {"LANG", "fr_FR.UTF-8"}}, "", "de", ""},
+        // A bad value is named by its start only.
+        {{}, std::string(10000, 'x'), "en", std::string(24, 'x') + "..."},
+        {{{"LANGUAGE", "../../etc:fr"}, {"LANG", "de_DE.UTF-8"}}, "", "fr", ""},
+        {{{"LANGUAGE", "a\nb"}, {"LANG", "de_DE.UTF-8"}}, "", "en", "a?b"},
     };
     for (const auto& c : cases) {
-        std::string label = "option '" + c.option + "'";
+        std::string label = "option '" + c.option.substr(0, 40) + "'";
         for (const auto& [k, v] : c.env) label += " " + k + "=" + v;
         const auto got = choose(c);
         EXPECT_EQ(got.code, c.code) << label;
