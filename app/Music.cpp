@@ -34,8 +34,7 @@ eng::TimedActionPtr sequence(std::vector<eng::TimedActionPtr> steps) {
 }  // namespace
 
 Music::Music() {
-    settings = &engine().settings();
-    soundOn = settings->getBool(std::string(settingsKeys::soundState.name), true);
+    soundOn = settings.read(settingsKeys::soundState);
     engine().audio().setMusicVolume(soundOn ? 1.0f : 0.0f);
 }
 
@@ -65,20 +64,20 @@ void Music::menuSoundCallback(eng::Node* sender) {
 
 void Music::toggleSound() {
     if (!soundItem) return;
-    const bool gate = settings->getBool(std::string(settingsKeys::touchState.name), true);
+    const bool gate = settings.read(settingsKeys::touchState);
     soundItem->runAction(sequence({eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 0.8f)),
                                    eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 1.0f))}));
     engine().log.debugf("is touch :: %d", gate ? 1 : 0);
     if (!gate) return;
     const char* picture;
     if (soundOn) {
-        settings->setBool(std::string(settingsKeys::soundState.name), false);
+        settings.write(settingsKeys::soundState, false);
         soundOn = false;
         engine().audio().setMusicVolume(0.0f);
         engine().log.debug("sound off call");
         picture = "soundOff.png";
     } else {
-        settings->setBool(std::string(settingsKeys::soundState.name), true);
+        settings.write(settingsKeys::soundState, true);
         soundOn = true;
         engine().audio().setMusicVolume(1.0f);
         engine().log.debug("sound on call");

@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
+#include "app/Settings.h"
 #include "engine/core/Node.h"
 #include "engine/core/Vec2.h"
 
 namespace eng {
 class MenuImageItem;
 class MenuItem;
-class SettingsStore;
 }  // namespace eng
 
 // The service every scene owns by value: the stored sound flag, music and effects, the sound
@@ -52,5 +52,5 @@ public:
 
     bool soundOn = false;
     eng::MenuImageItem* soundItem = nullptr;
-    eng::SettingsStore* settings = nullptr;
+    Settings settings;
 };
