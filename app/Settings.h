@@ -17,11 +17,13 @@ public:
 
     [[nodiscard]] bool read(const settingsKeys::ReadKey<bool>& key) const;
     [[nodiscard]] int read(const settingsKeys::ReadKey<int>& key) const;
+    [[nodiscard]] std::string read(const settingsKeys::ReadKey<std::string_view>& key) const;
 
     void write(const settingsKeys::ReadKey<bool>& key, bool value) { writeBool(key.name, value); }
     void write(const settingsKeys::WrittenKey<bool>& key, bool value) { writeBool(key.name, value); }
     void write(const settingsKeys::ReadKey<int>& key, int value) { writeInt(key.name, value); }
     void write(const settingsKeys::WrittenKey<int>& key, int value) { writeInt(key.name, value); }
+    void write(const settingsKeys::ReadKey<std::string_view>& key, const std::string& value);
 
     [[nodiscard]] eng::SettingsStore& store() const { return *store_; }
 

@@ -9,8 +9,9 @@
 // typed store of app/Settings.h accepts only the first for reads).
 namespace settingsKeys {
 
-enum class KeyType { Bool, Int };
+enum class KeyType { Bool, Int, Text };
 
+// T is bool, int or std::string_view (a text, read as a std::string).
 template <class T>
 struct ReadKey {
     std::string_view name;
@@ -35,7 +36,8 @@ struct KeyRow {
 template <class T>
 constexpr KeyType typeOf() {
     if constexpr (std::is_same_v<T, bool>) return KeyType::Bool;
-    else return KeyType::Int;
+    else if constexpr (std::is_same_v<T, int>) return KeyType::Int;
+    else return KeyType::Text;
 }
 template <class T>
 constexpr KeyRow row(const ReadKey<T>& k) { return {k.name, typeOf<T>(), true, k.meaning}; }
@@ -53,8 +55,20 @@ inline constexpr WrittenKey<bool> BigBannerload{"BigBannerload", "banner may loa
 inline constexpr ReadKey<int> useCase{"useCase", 2, "which ad case applies"};
 inline constexpr WrittenKey<int> load{"load", "load counter"};
 
+// The parents' corner. Volumes are steps from 0 (off) to kVolumeSteps; the music's step is its
+// volume while "soundState" has it on, so the sound button and the corner always agree.
+inline constexpr int kVolumeSteps = 3;
+inline constexpr ReadKey<int> musicVolume{"musicVolume", kVolumeSteps, "volume step of the music while it is on (1 to 3)"};
+inline constexpr ReadKey<int> voiceVolume{"voiceVolume", kVolumeSteps, "volume step of the spoken lines (0 off to 3)"};
+inline constexpr ReadKey<int> soundsVolume{"soundsVolume", kVolumeSteps, "volume step of the other sounds (0 off to 3)"};
+inline constexpr ReadKey<std::string_view> language{"language", "", "language code chosen by a grown-up; empty: as the computer"};
+inline constexpr ReadKey<bool> stayInGame{"stayInGame", false, "the exit prompt's yes does not quit"};
+// Kept by activity name, not by place, so a reordered or longer table keeps the stars earned.
+inline constexpr ReadKey<std::string_view> stars{"stars", "", "activities finished, by name, separated by spaces"};
+
 inline constexpr std::array all{row(soundState),       row(touchState),  row(exitVisible),   row(dDone),
                                 row(downloadBigBanner), row(downloadmoreapps), row(isOnLoading), row(BigBannerload),
-                                row(useCase),          row(load)};
+                                row(useCase),          row(load),             row(musicVolume),  row(voiceVolume),
+                                row(soundsVolume),     row(language),         row(stayInGame),   row(stars)};
 
 }  // namespace settingsKeys

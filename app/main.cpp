@@ -324,7 +324,13 @@ int main(int argc, char** argv) {
                 std::exit(1);
             }
             // The hand's fingertip is at (20, 12) of its 72 x 88 picture, counted from the top-left.
-            if (loop) loop->setPointerLook("pointer/hand.png", "pointer/hand-pressed.png", {20.0f / 72, 1 - 12.0f / 88});
+            const eng::Vec2 fingertip{20.0f / 72, 1 - 12.0f / 88};
+            if (loop) {
+                loop->setPointerLook("pointer/hand.png", "pointer/hand-pressed.png", fingertip);
+            } else if (const auto hand = engine.textures.get("pointer/hand.png")) {
+                // Headless, the pose is still worked out, so scripts can check it.
+                engine.pointer.setHand({{static_cast<float>(hand->width()), static_cast<float>(hand->height())}, fingertip});
+            }
         });
 
         if (runner) {
