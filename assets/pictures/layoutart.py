@@ -134,6 +134,15 @@ def big_star():
     return c
 
 
+def board_star():
+    """The small star a finished activity keeps on its board in the selection."""
+    c = Canvas(64, 64)
+    c.poly(star_points(32, 35, 28, 13), fill=dark(PAL["gold"], 0.35), stroke=False)
+    c.poly(star_points(32, 32, 28, 13), fill=c.rgrad("#fff6b0", PAL["gold"], 0.45, 0.35, 0.7), sw=3.5)
+    c.poly(star_points(28, 27, 9, 4), fill="#ffffff", stroke=False, extra='opacity="0.55"')
+    return c
+
+
 def exit_panel(question="Leave the game?"):
     c = Canvas(480, 320)
     c.rect(10, 20, 460, 290, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
@@ -178,6 +187,7 @@ def pictures(add):
     add("selection/cloud2.png", cloud(150, 80))
     add("starsPop/panel.png", star_popup_panel())
     add("starsPop/star.png", big_star())
+    add("selection/star.png", board_star())
     for name, words in lettering.versions("exitMenu/panel.png"):
         add(name, exit_panel(words))
     add("exitMenu/yes.png", yes_no(True))
