@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SettingsKeys.h"
+#include "app/Volumes.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FrameAnimation.h"
@@ -35,7 +36,7 @@ eng::TimedActionPtr sequence(std::vector<eng::TimedActionPtr> steps) {
 
 Music::Music() {
     soundOn = settings.read(settingsKeys::soundState);
-    engine().audio().setMusicVolume(soundOn ? 1.0f : 0.0f);
+    engine().audio().setMusicVolume(soundOn ? volumes::musicGain() : 0.0f);
 }
 
 Music::~Music() = default;
@@ -46,7 +47,7 @@ void Music::playbackGroundMusic(const std::string& path) {
 }
 
 int Music::playEffect(const std::string& path, bool loop) {
-    return engine().audio().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+    return engine().audio().playEffect(path, loop, 1.0f, 0.0f, volumes::effectGain(path));
 }
 
 void Music::stopAllEffect() { engine().audio().stopAllEffects(); }
@@ -79,7 +80,7 @@ void Music::toggleSound() {
     } else {
         settings.write(settingsKeys::soundState, true);
         soundOn = true;
-        engine().audio().setMusicVolume(1.0f);
+        engine().audio().setMusicVolume(volumes::musicGain());
         engine().log.debug("sound on call");
         engine().log.debugf("sound is on?? %d", 1);
         engine().audio().playMusic("bg.mp3", true);
@@ -87,6 +88,14 @@ void Music::toggleSound() {
     }
     soundItem->setNormalImage(eng::Sprite::create(picture));
     soundItem->setSelectedImage(eng::Sprite::create(picture));
+}
+
+void Music::setMusicStep(int step) {
+    const bool wasOn = soundOn;
+    volumes::store(volumes::Kind::Music, step);
+    soundOn = step > 0;
+    engine().audio().setMusicVolume(soundOn ? volumes::musicGain() : 0.0f);
+    if (soundOn && !wasOn) engine().audio().playMusic("bg.mp3", true);
 }
 
 void Music::runWithInterScene(eng::NodePtr scene) {

@@ -20,7 +20,8 @@ public:
 
     // ---- sound ----
     void playbackGroundMusic(const std::string& path);
-    // Effects always sound, whatever the music flag says.
+    // Effects sound whatever the music flag says, at the volume the parents' corner gives
+    // spoken lines or other sounds (full unless a grown-up turned it down; app/Volumes.h).
     int playEffect(const std::string& path, bool loop = false);
     void stopAllEffect();
 
@@ -29,6 +30,9 @@ public:
     [[nodiscard]] std::shared_ptr<eng::MenuImageItem> getSoundButton(eng::Vec2 position);
     void menuSoundCallback(eng::Node* sender);
     void toggleSound();
+    // The music's volume step from the parents' corner: 0 switches it off as the sound button
+    // does, any other switches it on at that volume (starting the track if it was off).
+    void setMusicStep(int step);
 
     // ---- scene changes: a fade of 0.5 s through black ----
     void runWithInterScene(eng::NodePtr scene);

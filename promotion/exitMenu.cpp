@@ -118,8 +118,14 @@ bool exitMenu::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 at = textNode->convertToNode(touch.location);
     if (noButton && noButton->boundingBox().contains(at)) close(false);
     if (yesButton && yesButton->boundingBox().contains(at)) {
-        setFlag(settingsKeys::exitVisible, false);
-        engine().scenes.end(0);
+        if (Settings().read(settingsKeys::stayInGame)) {
+            // A grown-up keeps the child in the game (the parents' corner): yes only closes.
+            engine().log.info("staying in the game: the exit prompt does not quit");
+            if (isOpen) close(false);
+        } else {
+            setFlag(settingsKeys::exitVisible, false);
+            engine().scenes.end(0);
+        }
     }
     // Never claimed: the same touch goes on to the scene below.
     return false;

@@ -322,6 +322,12 @@ def main() -> int:
     # Sample counts as synthesised, for the pack check: a decoder must give back exactly these.
     if not args.only:
         (cache / "lengths.tsv").write_text("".join(lengths))
+        # The spoken lines by name, so the game plays them at the voice's volume.
+        voice = out / "sounds/voice.txt"
+        text = "# The spoken lines of the pack (every language has them under these names).\n" + "".join(
+            f"{name}\n" for name in sorted(lines.spoken(lines.load(lines.REFERENCE))))
+        if not voice.exists() or voice.read_text() != text:
+            voice.write_text(text)
     print(f"sounds: {len(cached)} files ({len(jobs)} rebuilt)")
     return 1 if failed else 0
 
