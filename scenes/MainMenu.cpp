@@ -70,6 +70,7 @@ void MainMenu::addParentsGate() {
     parentsButton = button.get();
     addChild(button, 5, "parentsButton");
 
+    // The bar fills over its track, both shown only while the gate is held.
     auto bar = eng::ProgressBar::create("parents/gate-bar.png");
     bar->setPosition(914, 552);
     bar->setBarChangeRate({1, 0});
@@ -77,6 +78,9 @@ void MainMenu::addParentsGate() {
     bar->setPercentage(0);
     bar->setVisible(false);
     parentsHold = bar.get();
+    auto track = eng::Sprite::create("parents/gate-track.png");
+    track->setPosition(bar->contentSize().width / 2, bar->contentSize().height / 2);
+    bar->addChild(track, -1, "parentsHoldTrack");
     addChild(bar, 5, "parentsHold");
 
     parentsKey = std::make_shared<eng::KeyListener>();

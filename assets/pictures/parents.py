@@ -101,8 +101,15 @@ def gate():
 
 
 def gate_bar():
+    """What fills while the gate is held, over its dark track (which stands out on the sun)."""
     c = Canvas(60, 10)
-    c.rect(1, 1, 58, 8, fill=PAL["gold"], r=4, stroke=INK, sw=1.5)
+    c.rect(1, 1, 58, 8, fill=PAL["green"], r=4, stroke="#ffffff", sw=1.5)
+    return c
+
+
+def gate_track():
+    c = Canvas(72, 22)
+    c.rect(4, 4, 64, 14, fill=dark(PAL["wood_dark"], 0.3), r=7, sw=2.5)
     return c
 
 
@@ -134,3 +141,4 @@ def pictures(add):
     add("parents/check-off.png", check(False))
     add("parents/gate.png", gate())
     add("parents/gate-bar.png", gate_bar())
+    add("parents/gate-track.png", gate_track())
