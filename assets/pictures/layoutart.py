@@ -7,7 +7,7 @@ import math
 import hut
 import lettering
 import scenery
-from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, sparkle, star_points
+from style import INK, PAL, Canvas, cloud_shape, dark, f, framed_panel, light, round_button, sparkle, star_points
 
 BOARD = (220, 200)
 
@@ -145,9 +145,7 @@ def board_star():
 
 def exit_panel(question="Leave the game?"):
     c = Canvas(480, 320)
-    c.rect(10, 20, 460, 290, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
-    c.rect(10, 10, 460, 290, fill=c.soft(PAL["wood"], 0.3), r=36)
-    c.rect(34, 34, 412, 242, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
+    framed_panel(c, 10, 10, 460, 290)
     # the question in words for the grown-ups, over a door with an arrow going out for the child
     size = lettering.fit(question, 36, 390)
     c.text(240, 56 + size * 0.73, lettering.xml(question), size, INK, stroke=False)

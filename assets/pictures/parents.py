@@ -3,7 +3,7 @@ language buttons, the check of "stay in the game", the question of "start afresh
 gate on the main menu with the bar that fills while a grown-up holds it."""
 import lettering
 import lines
-from style import INK, PAL, Canvas, dark, light, round_button, wood_board
+from style import INK, PAL, Canvas, dark, framed_panel, light, round_button, wood_board
 
 LABEL = (240, 60)
 LANG = (112, 50)
@@ -16,9 +16,7 @@ def background():
     for x in range(0, 960, 80):
         c.line(x, 0, x, 640, stroke=dark(PAL["wall"], 0.06), sw=2)
     # a wooden frame around a calm paper panel
-    c.rect(16, 16, 928, 608, fill=dark(PAL["wood"], 0.3), r=34, stroke=False)
-    c.rect(12, 10, 928, 608, fill=c.soft(PAL["wood"], 0.3), r=34)
-    c.rect(36, 34, 880, 560, fill=c.soft("#fff6dc", 0.15), r=24, sw=4)
+    framed_panel(c, 12, 8, 928, 608, r=34, drop=8)
     # the title's plank
     wood_board(c, 250, 28, 460, 84, base=PAL["wood_light"], r=18)
     return c
@@ -82,9 +80,7 @@ def check(on):
 
 def question(words):
     c = Canvas(480, 300)
-    c.rect(10, 20, 460, 270, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
-    c.rect(10, 10, 460, 270, fill=c.soft(PAL["wood"], 0.3), r=36)
-    c.rect(34, 34, 412, 222, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
+    framed_panel(c, 10, 10, 460, 270)
     size = lettering.fit(words, 34, 390)
     c.text(240, 92 + size * 0.36, lettering.xml(words), size, INK, stroke=False)
     return c
