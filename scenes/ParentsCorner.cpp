@@ -88,9 +88,13 @@ bool ParentsCorner::init() {
 
     addAfreshQuestion();
 
+    // Escape goes back, but only one pressed here: the grown-up who held it to come in may let
+    // go of it only now.
     keyListener = std::make_shared<eng::KeyListener>();
+    keyListener->onPressed = [this](int code) { backPressed = backPressed || code == eng::keys::Back; };
     keyListener->onReleased = [this](int code) {
-        if (code != eng::keys::Back) return;
+        if (code != eng::keys::Back || !backPressed) return;
+        backPressed = false;
         if (afreshQuestion->visible()) askAfresh(false);
         else goHome();
     };

@@ -57,4 +57,5 @@ private:
     void markChosen(const std::string& ring, const std::string& button);
 
     std::shared_ptr<eng::KeyListener> keyListener;
+    bool backPressed = false;
 };
