@@ -62,9 +62,9 @@ bool ParentsCorner::init() {
     for (const VolumeRow& row : kVolumeRows) addVolumeRow(row, items);
     addLanguages(items);
 
-    // Stay in the game: the check and its words are one button.
+    // Stay in the game: the words and the check laid over their left end are one button.
     auto stay = eng::MenuImageItem::create("parents/stay.png", "parents/stay.png", [this](eng::MenuItem*) { toggleStay(); });
-    stay->setPosition(320, 190);
+    stay->setPosition(280, 190);
     stay->setName("stayButton");
     items.push_back(stay);
     stayCheck = placeSprite(this, Settings().read(settingsKeys::stayInGame) ? "parents/check-on.png" : "parents/check-off.png",

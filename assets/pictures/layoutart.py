@@ -126,20 +126,25 @@ def star_popup_panel():
     return c
 
 
-def big_star():
-    c = Canvas(150, 150)
+def draw_star(c):
+    """The reward's star on 150 units: a shadow, the golden star and its shine."""
     c.poly(star_points(75, 80, 68, 32), fill=dark(PAL["gold"], 0.35), stroke=False)
     c.poly(star_points(75, 76, 68, 32), fill=c.rgrad("#fff6b0", PAL["gold"], 0.45, 0.35, 0.7), sw=6)
     c.poly(star_points(66, 64, 22, 10), fill="#ffffff", stroke=False, extra='opacity="0.55"')
+
+
+def big_star():
+    c = Canvas(150, 150)
+    draw_star(c)
     return c
 
 
 def board_star():
-    """The small star a finished activity keeps on its board in the selection."""
+    """The small star a finished activity keeps on its board in the selection: the popup's star, smaller."""
     c = Canvas(64, 64)
-    c.poly(star_points(32, 35, 28, 13), fill=dark(PAL["gold"], 0.35), stroke=False)
-    c.poly(star_points(32, 32, 28, 13), fill=c.rgrad("#fff6b0", PAL["gold"], 0.45, 0.35, 0.7), sw=3.5)
-    c.poly(star_points(28, 27, 9, 4), fill="#ffffff", stroke=False, extra='opacity="0.55"')
+    c.begin("scale(0.4)")
+    draw_star(c)
+    c.end()
     return c
 
 

@@ -29,10 +29,10 @@ def title(words):
     return c
 
 
-def label(words, w=LABEL[0], h=LABEL[1], size=32, anchor="start"):
+def label(words, w=LABEL[0], h=LABEL[1], size=32, anchor="start", margin=8):
     c = Canvas(w, h)
-    size = lettering.fit(words, size, w - 16)
-    x = 8 if anchor == "start" else w / 2
+    size = lettering.fit(words, size, w - margin - 8)
+    x = margin if anchor == "start" else w / 2
     c.text(x, h / 2 + size * 0.36, lettering.xml(words), size, INK, stroke=False, anchor=anchor)
     return c
 
@@ -117,7 +117,8 @@ def pictures(add):
         for name, words in lettering.versions(f"parents/{key}.png"):
             add(name, label(words, anchor="middle" if key == "language" else "start"))
     for name, words in lettering.versions("parents/stay.png"):
-        add(name, label(words, 300, 64, 28))
+        # room on the left for the check, which the game lays over it
+        add(name, label(words, 380, 64, 28, margin=76))
     for name, words in lettering.versions("parents/afresh.png"):
         add(name, wide_button(words, 260, 64, PAL["orange"]))
     for name, words in lettering.versions("parents/lang-system.png"):
