@@ -2,6 +2,7 @@
 
 #include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
+#include "app/Stars.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
 #include "engine/content/ParticleSystem.h"
@@ -141,7 +142,10 @@ void ActivityLayer::onTouchEnded(const eng::Touch& touch) {
     sceneTouchEnded(convertToNode(touch.location));
 }
 
+void ActivityLayer::earnStar() { stars::earn(activity.name); }
+
 void ActivityLayer::showStarPopup(const char* sound) {
+    earnStar();
     music.playEffect(sound, false);
     starPopup->setScale(1);
     starTimeline->play("starAnimation", false);

@@ -81,7 +81,9 @@ public:
     void onTouchCancelled(const eng::Touch& touch) { onTouchEnded(touch); }
 
     // ---- completion sequence ----
+    // The popup also earns the activity its star on the selection's board (app/Stars.h).
     void showStarPopup(const char* sound = "sounds/apply-on-completion-popup.mp3");
+    void earnStar();
     void hideStarPopup(float swayDx = 20.0f);
     void hideStarPopup(const char* sound, float swayDx);
 

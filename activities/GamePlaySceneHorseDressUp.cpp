@@ -1,5 +1,6 @@
 #include "activities/GamePlaySceneHorseDressUp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -266,4 +267,6 @@ void GamePlaySceneHorseDressUp::leftMenuListButtonTapped(eng::MenuItem* sender) 
     music.playEffect(c.sound, false);
     wornItems[ix(currentCategory - 1)]->setPicture(numbered(c.folder, index + 1));
     explosion->restart();
+    categoryWorn[ix(currentCategory - 1)] = true;
+    if (std::all_of(categoryWorn.begin(), categoryWorn.end(), [](bool worn) { return worn; })) earnStar();
 }

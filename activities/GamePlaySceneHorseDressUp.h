@@ -38,6 +38,8 @@ public:
     eng::Sprite* horse = nullptr;
     WatchingFace horseEyes;
     std::array<eng::Sprite*, 4> wornItems{};
+    // Dress-up has no end of its own: its star comes once every category has been put on.
+    std::array<bool, 4> categoryWorn{};
     eng::MenuImageItem* homeButton = nullptr;
     std::array<eng::MenuImageItem*, 4> categoryButtons{};
     std::array<eng::Vec2, 4> categoryStartPositions{};

@@ -410,6 +410,7 @@ void GamePlaySceneSpa::scissorsSequence() {
                    wait(1), call([this] {
                        explosion->restart();
                        // The star animation starts before the popup sound here.
+                       earnStar();
                        starPopup->setScale(1);
                        starTimeline->play("starAnimation", false);
                        music.playEffect("sounds/apply-on-completion-popup.mp3", false);

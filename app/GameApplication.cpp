@@ -1,6 +1,6 @@
 #include "app/GameApplication.h"
 
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 #include "engine/core/Engine.h"
 #include "promotion/Promotion.h"
 #include "scenes/MainMenu.h"
@@ -49,11 +49,11 @@ bool GameApplication::launch(const ViewMaker& makeView) {
     // The main menu.
     auto mainMenu = MainMenu::createScene();
     // Flags every run starts with.
-    eng::SettingsStore& settings = engine.settings();
-    settings.setBool(std::string(settingsKeys::downloadBigBanner.name), false);
-    settings.setBool(std::string(settingsKeys::downloadmoreapps.name), false);
-    settings.setBool(std::string(settingsKeys::dDone.name), false);
-    settings.setBool(std::string(settingsKeys::exitVisible.name), false);
+    Settings settings;
+    settings.write(settingsKeys::downloadBigBanner, false);
+    settings.write(settingsKeys::downloadmoreapps, false);
+    settings.write(settingsKeys::dDone, false);
+    settings.write(settingsKeys::exitVisible, false);
     // The promotion feeds (asynchronous).
     Promotion::startFeeds();
     // The main menu, without a transition.

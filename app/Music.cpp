@@ -7,6 +7,7 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SpokenLines.h"
+#include "app/Volumes.h"
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/FrameAnimation.h"
@@ -35,9 +36,8 @@ eng::TimedActionPtr sequence(std::vector<eng::TimedActionPtr> steps) {
 }  // namespace
 
 Music::Music() {
-    settings = &engine().settings();
-    soundOn = settings->getBool(std::string(settingsKeys::soundState.name), true);
-    engine().audio().setMusicVolume(soundOn ? 1.0f : 0.0f);
+    soundOn = settings.read(settingsKeys::soundState);
+    engine().audio().setMusicVolume(soundOn ? volumes::musicGain() : 0.0f);
 }
 
 Music::~Music() = default;
@@ -48,8 +48,9 @@ void Music::playbackGroundMusic(const std::string& path) {
 }
 
 int Music::playEffect(const std::string& path, bool loop) {
-    if (!loop && isSpokenLine(path)) return engine().audio().playSpeech(path, 1.0f);
-    return engine().audio().playEffect(path, loop, 1.0f, 0.0f, 1.0f);
+    const float gain = volumes::effectGain(path);
+    if (!loop && isSpokenLine(path)) return engine().audio().playSpeech(path, gain);
+    return engine().audio().playEffect(path, loop, 1.0f, 0.0f, gain);
 }
 
 void Music::stopAllEffect() { engine().audio().stopAllEffects(); }
@@ -67,22 +68,22 @@ void Music::menuSoundCallback(eng::Node* sender) {
 
 void Music::toggleSound() {
     if (!soundItem) return;
-    const bool gate = settings->getBool(std::string(settingsKeys::touchState.name), true);
+    const bool gate = settings.read(settingsKeys::touchState);
     soundItem->runAction(sequence({eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 0.8f)),
                                    eng::Eased::cubicInOut(act<eng::ScaleTo>(0.2, 1.0f))}));
     engine().log.debugf("is touch :: %d", gate ? 1 : 0);
     if (!gate) return;
     const char* picture;
     if (soundOn) {
-        settings->setBool(std::string(settingsKeys::soundState.name), false);
+        settings.write(settingsKeys::soundState, false);
         soundOn = false;
         engine().audio().setMusicVolume(0.0f);
         engine().log.debug("sound off call");
         picture = "soundOff.png";
     } else {
-        settings->setBool(std::string(settingsKeys::soundState.name), true);
+        settings.write(settingsKeys::soundState, true);
         soundOn = true;
-        engine().audio().setMusicVolume(1.0f);
+        engine().audio().setMusicVolume(volumes::musicGain());
         engine().log.debug("sound on call");
         engine().log.debugf("sound is on?? %d", 1);
         engine().audio().playMusic("bg.mp3", true);
@@ -90,6 +91,14 @@ void Music::toggleSound() {
     }
     soundItem->setNormalImage(eng::Sprite::create(picture));
     soundItem->setSelectedImage(eng::Sprite::create(picture));
+}
+
+void Music::setMusicStep(int step) {
+    const bool wasOn = soundOn;
+    volumes::store(volumes::Kind::Music, step);
+    soundOn = step > 0;
+    engine().audio().setMusicVolume(soundOn ? volumes::musicGain() : 0.0f);
+    if (soundOn && !wasOn) engine().audio().playMusic("bg.mp3", true);
 }
 
 void Music::runWithInterScene(eng::NodePtr scene) {

@@ -2,13 +2,13 @@
 #include <memory>
 #include <string>
 
+#include "app/Settings.h"
 #include "engine/core/Node.h"
 #include "engine/core/Vec2.h"
 
 namespace eng {
 class MenuImageItem;
 class MenuItem;
-class SettingsStore;
 }  // namespace eng
 
 // The service every scene owns by value: the stored sound flag, music and effects, the sound
@@ -20,8 +20,9 @@ public:
 
     // ---- sound ----
     void playbackGroundMusic(const std::string& path);
-    // Effects always sound, whatever the music flag says. A spoken line (app/SpokenLines.h)
-    // plays as speech, which the music steps back for.
+    // Effects sound whatever the music flag says, at the volume the parents' corner gives
+    // spoken lines or other sounds (full unless a grown-up turned it down; app/Volumes.h). A
+    // spoken line (app/SpokenLines.h) plays as speech, which the music steps back for.
     int playEffect(const std::string& path, bool loop = false);
     void stopAllEffect();
 
@@ -30,6 +31,9 @@ public:
     [[nodiscard]] std::shared_ptr<eng::MenuImageItem> getSoundButton(eng::Vec2 position);
     void menuSoundCallback(eng::Node* sender);
     void toggleSound();
+    // The music's volume step from the parents' corner: 0 switches it off as the sound button
+    // does, any other switches it on at that volume (starting the track if it was off).
+    void setMusicStep(int step);
 
     // ---- scene changes: a fade of 0.5 s through black ----
     void runWithInterScene(eng::NodePtr scene);
@@ -53,5 +57,5 @@ public:
 
     bool soundOn = false;
     eng::MenuImageItem* soundItem = nullptr;
-    eng::SettingsStore* settings = nullptr;
+    Settings settings;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/Language.h"
 #include "engine/core/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/MemorySettings.h"
@@ -171,13 +172,16 @@ plat::PackLookup findPack(const Options& o) {
     return plat::findAssetPack(places);
 }
 
-// The language of the lines and lettering: --lang, else the desktop's; English when the pack
-// has neither.
+// The language of the lines and lettering: --lang, else the one a grown-up chose in the game,
+// else the desktop's; English when the pack has none of them.
 void chooseLanguage(const Options& o, eng::Engine& engine) {
-    const auto choice = plat::chooseLanguage(o.lang, plat::localeLanguages(std::getenv),
-                                             [&engine](const std::string& code) { return engine.files.hasLanguage(code); });
-    if (!choice.missing.empty()) engine.log.warning("language " + choice.missing + " is not in the pack; playing in English");
-    engine.files.setLanguage(choice.code == "en" ? std::string() : choice.code);
+    const auto available = [&engine](const std::string& code) { return engine.files.hasLanguage(code); };
+    const auto computer = plat::chooseLanguage("", plat::localeLanguages(std::getenv), available);
+    const auto asked = o.lang.empty() ? computer : plat::chooseLanguage(o.lang, {}, available);
+    if (!asked.missing.empty()) engine.log.warning("language " + asked.missing + " is not in the pack; playing in English");
+    gameLanguage::setStart(computer.code, o.lang.empty() ? std::nullopt : std::optional<std::string>(asked.code));
+    const std::string code = gameLanguage::atStart();
+    engine.files.setLanguage(code == "en" ? std::string() : code);
 }
 
 // Game queries of the script driver: stored settings and the music.
@@ -239,6 +243,10 @@ void addGameQueries(eng::ScriptRunner& runner, eng::Engine& engine) {
     });
     runner.registerQuery("volume", [&engine](const std::vector<std::string>&, std::string&) {
         return std::to_string(engine.audio().musicVolume());
+    });
+    runner.registerQuery("language", [&engine](const std::vector<std::string>&, std::string&) {
+        const std::string& code = engine.files.language();
+        return code.empty() ? std::string("en") : code;
     });
 }
 
@@ -324,7 +332,13 @@ int main(int argc, char** argv) {
                 std::exit(1);
             }
             // The hand's fingertip is at (20, 12) of its 72 x 88 picture, counted from the top-left.
-            if (loop) loop->setPointerLook("pointer/hand.png", "pointer/hand-pressed.png", {20.0f / 72, 1 - 12.0f / 88});
+            const eng::Vec2 fingertip{20.0f / 72, 1 - 12.0f / 88};
+            if (loop) {
+                loop->setPointerLook("pointer/hand.png", "pointer/hand-pressed.png", fingertip);
+            } else if (const auto hand = engine.textures.get("pointer/hand.png")) {
+                // Headless, the pose is still worked out, so scripts can check it.
+                engine.pointer.setHand({{static_cast<float>(hand->width()), static_cast<float>(hand->height())}, fingertip});
+            }
         });
 
         if (runner) {

@@ -68,6 +68,7 @@ void DesktopLoop::setPointerLook(const std::string& up, const std::string& down,
     pointerUp_ = eng::Sprite::create(up);
     pointerDown_ = eng::Sprite::create(down);
     for (const auto& s : {pointerUp_, pointerDown_}) s->setAnchor(hotSpot);
+    engine_.pointer.setHand({pointerUp_->contentSize(), hotSpot});
     if (window_) SDL_ShowCursor(SDL_DISABLE);
 }
 
@@ -76,6 +77,10 @@ void DesktopLoop::drawPointer() {
     if (!pointerUp_ || !p.shown()) return;
     eng::Sprite& s = p.pressed() ? *pointerDown_ : *pointerUp_;
     s.setPosition(p.position());
+    // Mirrored and turned about the fingertip where the edges would hide the hand.
+    const eng::PointerPose pose = p.pose();
+    s.setScale(pose.mirrored ? -1.0f : 1.0f, 1.0f);
+    s.setRotation(-pose.turn);
     // Above everything, whatever global z the scenes use.
     const std::size_t back = list_.enterGlobalZ(std::numeric_limits<float>::max());
     s.visit(list_, eng::Affine::identity(), eng::DrawState{});

@@ -1,6 +1,6 @@
 #include "promotion/Promotion.h"
 
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 #include "engine/core/Engine.h"
 
 #ifndef HORSECARE_FEED_ADDRESS
@@ -26,14 +26,14 @@ void Promotion::startFeeds() {
 }
 
 void Promotion::callForLinks() {
-    if (engine().settings().getBool(std::string(settingsKeys::downloadBigBanner.name), false)) return;
+    if (Settings().read(settingsKeys::downloadBigBanner)) return;
     eng::HttpRequest request{kFeedAddress, "Get Response", kConnectTimeoutSeconds};
     engine().http().send(request, [this](const eng::HttpResponse& r) { onHttpRequestCompletedBigBanner(r); });
 }
 
 void Promotion::callforMoreApps() {
     engine().log.debug("11.1");
-    if (engine().settings().getBool(std::string(settingsKeys::downloadmoreapps.name), false)) {
+    if (Settings().read(settingsKeys::downloadmoreapps)) {
         engine().log.debug("11.3");
         return;
     }

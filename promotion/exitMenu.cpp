@@ -1,6 +1,6 @@
 #include "promotion/exitMenu.h"
 
-#include "app/SettingsKeys.h"
+#include "app/Settings.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
 #include "engine/content/Timeline.h"
@@ -12,8 +12,8 @@ using namespace steps;
 
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
-eng::SettingsStore& store() { return engine().settings(); }
-void setFlag(const settingsKeys::SettingKey& key, bool value) { store().setBool(std::string(key.name), value); }
+template <class Key>
+void setFlag(const Key& key, bool value) { Settings().write(key, value); }
 }  // namespace
 
 std::shared_ptr<exitMenu> exitMenu::createExitMenu(eng::Menu* menu, eng::Node* layer) { return create(menu, layer); }
@@ -109,7 +109,7 @@ void exitMenu::onExit() {
     // within the 1.5 s before the gate reopens (its delayed write goes with the layer), and a
     // quit by "yes", would leave the stored gate closed: the main menu, which has no prompt to
     // reopen it, would then ignore its sound button, in this run and the next ones.
-    if (!store().getBool(std::string(settingsKeys::touchState.name), true)) setFlag(settingsKeys::touchState, true);
+    if (!Settings().read(settingsKeys::touchState)) setFlag(settingsKeys::touchState, true);
     eng::Layer::onExit();
 }
 
@@ -118,8 +118,14 @@ bool exitMenu::onTouchBegan(const eng::Touch& touch) {
     const eng::Vec2 at = textNode->convertToNode(touch.location);
     if (noButton && noButton->boundingBox().contains(at)) close(false);
     if (yesButton && yesButton->boundingBox().contains(at)) {
-        setFlag(settingsKeys::exitVisible, false);
-        engine().scenes.end(0);
+        if (Settings().read(settingsKeys::stayInGame)) {
+            // A grown-up keeps the child in the game (the parents' corner): yes only closes.
+            engine().log.info("staying in the game: the exit prompt does not quit");
+            if (isOpen) close(false);
+        } else {
+            setFlag(settingsKeys::exitVisible, false);
+            engine().scenes.end(0);
+        }
     }
     // Never claimed: the same touch goes on to the scene below.
     return false;

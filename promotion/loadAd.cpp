@@ -27,12 +27,12 @@ void loadAd::showImage() {
     overlay = cover.get();
     ownerLayer->addChild(cover, 11, "overlay");
 
-    settings->setBool(std::string(settingsKeys::BigBannerload.name), false);
+    settings.write(settingsKeys::BigBannerload, false);
     if (disabledMenu) disabledMenu->setEnabled(false);
     Root::get()->loadAds(2);
 
     barPosition = {engine.scenes.visibleSize().width / 2, 70};
-    settings->setBool(std::string(settingsKeys::isOnLoading.name), true);
+    settings.write(settingsKeys::isOnLoading, true);
 
     strip = placeSprite(overlay, "promotion/Adloading/strip.png", barPosition, 3, "strip");
 
@@ -45,23 +45,23 @@ void loadAd::showImage() {
     loadingBar = bar.get();
     overlay->addChild(bar, 5, "loadingBar");
 
-    const int useCase = settings->getInt(std::string(settingsKeys::useCase.name), 2);
-    settings->setInt(std::string(settingsKeys::load.name), 1);
+    const int useCase = settings.read(settingsKeys::useCase);
+    settings.write(settingsKeys::load, 1);
     if (useCase != 1 && useCase != 2) return;
 
     loadingBar->runAction(seq({wait(0.001), std::make_shared<eng::ProgressTo>(0.001, 100.0f), call([this] {
-                                   settings->setBool(std::string(settingsKeys::isOnLoading.name), false);
+                                   settings.write(settingsKeys::isOnLoading, false);
                                }),
                                wait(0.001), call([this] {
                                    // The overlay goes with its actions; this sequence ends with it.
                                    eng::Menu* menu = disabledMenu;
-                                   eng::SettingsStore* store = settings;
+                                   Settings store = settings;
                                    overlay->removeFromParent(true);
                                    overlay = nullptr;
                                    strip = nullptr;
                                    loadingBar = nullptr;
                                    if (menu) menu->setEnabled(true);
-                                   store->setBool(std::string(settingsKeys::BigBannerload.name), true);
+                                   store.write(settingsKeys::BigBannerload, true);
                                })}));
     ownerLayer->runAction(seq({wait(0.001), call([] { Root::get()->showAds(2); })}));
 }

@@ -6,12 +6,14 @@
 #include "activities/Activities.h"
 #include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
+#include "app/Stars.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
 #include "engine/content/ParticleSystem.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/Engine.h"
 #include "engine/core/PhysicsWorld.h"
+#include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ScrollView.h"
@@ -68,6 +70,7 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     scrollView = dynamic_cast<eng::ScrollView*>(eng::layout::child(layout, "ScrollView"));
     eng::Node* scroll = scrollView ? static_cast<eng::Node*>(scrollView) : layout;
     walkingHorses = {eng::layout::child(scroll, "Horse1"), eng::layout::child(scroll, "Horse2")};
+    showStars(scroll);
 
     // The horses walk right and left, forever.
     runAction(forever(seq({wait(1), call([this] { walk(40); }), wait(2.6), call([this] { walk(-40); })})));
@@ -87,6 +90,18 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
     tinyExplosion = sceneFrame::addTouchSparkle(this);
     loadMenuItemImage();
     return true;
+}
+
+// Every finished activity's board carries its star, in the board's top-right corner.
+void GamePlaySceneSelection::showStars(eng::Node* scroll) {
+    for (const Activity& row : activities()) {
+        eng::Node* board = scroll->findDescendant(row.board);
+        if (!board) continue;
+        auto star = eng::Sprite::create("selection/star.png");
+        star->setPosition(board->contentSize().width - 22, board->contentSize().height - 26);
+        star->setVisible(stars::earned(row.name));
+        board->addChild(star, 2, std::string(row.board) + "Star");
+    }
 }
 
 void GamePlaySceneSelection::walk(float dx) {

@@ -53,6 +53,7 @@ public:
     eng::ParticleSystem* tinyExplosion = nullptr;
 
 private:
+    void showStars(eng::Node* scroll);
     void walk(float dx);
     void openBoards();
     // `board`: the index of the activity in the table.

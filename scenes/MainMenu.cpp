@@ -14,8 +14,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/ProgressBar.h"
 #include "engine/ui/Menu.h"
 #include "scenes/GamePlaySceneSelection.h"
+#include "scenes/ParentsCorner.h"
 
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }
@@ -53,7 +56,56 @@ bool MainMenu::init() {
     sceneListeners::accelerationListener(this);
 
     loadMenuItemImage();
+    addParentsGate();
     return true;
+}
+
+void MainMenu::addParentsGate() {
+    auto button = eng::Button::create("parents/gate.png");
+    button->setPosition(914, 594);
+    button->setTouchCallback([this](eng::Button* b, eng::TouchPhase phase) {
+        if (phase == eng::TouchPhase::Began) startGrownUpHold();
+        else if (phase != eng::TouchPhase::Moved || !b->hitTest(b->currentTouch().location)) stopGrownUpHold();
+    });
+    parentsButton = button.get();
+    addChild(button, 5, "parentsButton");
+
+    // The bar fills over its track, both shown only while the gate is held.
+    auto bar = eng::ProgressBar::create("parents/gate-bar.png");
+    bar->setPosition(914, 552);
+    bar->setBarChangeRate({1, 0});
+    bar->setMidpoint({0, 0.5f});
+    bar->setPercentage(0);
+    bar->setVisible(false);
+    parentsHold = bar.get();
+    auto track = eng::Sprite::create("parents/gate-track.png");
+    track->setPosition(bar->contentSize().width / 2, bar->contentSize().height / 2);
+    bar->addChild(track, -1, "parentsHoldTrack");
+    addChild(bar, 5, "parentsHold");
+
+    parentsKey = std::make_shared<eng::KeyListener>();
+    parentsKey->onPressed = [this](int code) { if (code == eng::keys::Back) startGrownUpHold(); };
+    parentsKey->onReleased = [this](int code) { if (code == eng::keys::Back) stopGrownUpHold(); };
+    engine().input->addKeyListener(parentsKey, this);
+}
+
+void MainMenu::startGrownUpHold() {
+    if (parentsHold->visible()) return;
+    parentsHold->setPercentage(0);
+    parentsHold->setVisible(true);
+    parentsHold->runAction(sequence({std::make_shared<eng::ProgressFromTo>(3.0, 0.0f, 100.0f), call([this] { openParentsCorner(); })}));
+}
+
+void MainMenu::stopGrownUpHold() {
+    parentsHold->stopAllActions();
+    parentsHold->setVisible(false);
+    parentsHold->setPercentage(0);
+}
+
+void MainMenu::openParentsCorner() {
+    sceneFrame::buttonPressed(this, music);
+    unscheduleAll();
+    sceneFrame::leaveFor(music, &ParentsCorner::createScene);
 }
 
 void MainMenu::loadMenuItemImage() {

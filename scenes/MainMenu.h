@@ -8,7 +8,10 @@
 #include "engine/core/Scene.h"
 
 namespace eng {
+class Button;
 class MenuImageItem;
+class ProgressBar;
+struct KeyListener;
 class MenuItem;
 class ParticleSystem;
 class PhysicsWorld;
@@ -17,7 +20,9 @@ struct Touch;
 }  // namespace eng
 
 // The first scene: a stable, a title that drops in, a boy and a horse whose eyes follow the
-// finger, twinkling stars, the play button and the sound button.
+// finger, twinkling stars, the play button and the sound button; and, small and quiet in a
+// corner, the way into the parents' corner for a grown-up who holds it for three seconds (or
+// holds Escape, or a pad's B).
 class MainMenu : public eng::Layer {
 public:
     [[nodiscard]] static std::shared_ptr<eng::Scene> createScene();
@@ -48,7 +53,16 @@ public:
     eng::MenuImageItem* playButton = nullptr;
     eng::Node* edgeBox = nullptr;
     eng::PhysicsWorld* world = nullptr;
+    eng::Button* parentsButton = nullptr;
+    eng::ProgressBar* parentsHold = nullptr;
 
 private:
     void followFinger(const eng::Touch& touch);
+    // The grown-ups' gate: holding the button (or Escape) fills the bar under it for 3 s, then
+    // the corner opens; letting go or sliding off empties it.
+    void addParentsGate();
+    void startGrownUpHold();
+    void stopGrownUpHold();
+    void openParentsCorner();
+    std::shared_ptr<eng::KeyListener> parentsKey;
 };

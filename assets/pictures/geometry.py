@@ -15,7 +15,7 @@ BACKGROUNDS = {
 # pictures meant to reach their own edges (backdrops, layers, strips, bars)
 EDGE_OK = BACKGROUNDS | {
     "HorseRoomCleaup/backbg.png", "HorseTreatment/wall.png", "HorseEating/cloud/1.png", "selection/land.png",
-    "exitMenu/shade.png", "promotion/Adloading/bar.png", "Spa/workingSprite/5.png",
+    "exitMenu/shade.png", "promotion/Adloading/bar.png", "Spa/workingSprite/5.png", "parents/bg.png", "parents/gate-bar.png",
     "HorseRoomCleaup/Horseeye/3.png", "HorseRideing/Horseeye/3.png", "Spa/Horseeye/3.png", "Dressup/Horseeye/3.png",
 }
 # the tap's stream starts at the spout, the hoof close-up's leg comes from above the picture

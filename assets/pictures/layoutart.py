@@ -8,7 +8,7 @@ import activity_table
 import hut
 import lettering
 import scenery
-from style import INK, PAL, Canvas, cloud_shape, dark, f, light, round_button, sparkle, star_points
+from style import INK, PAL, Canvas, cloud_shape, dark, f, framed_panel, light, round_button, sparkle, star_points
 
 BOARD = (220, 200)
 # What a board can show (the second column of activities/activities.tsv).
@@ -142,19 +142,31 @@ def star_popup_panel():
     return c
 
 
-def big_star():
-    c = Canvas(150, 150)
+def draw_star(c):
+    """The reward's star on 150 units: a shadow, the golden star and its shine."""
     c.poly(star_points(75, 80, 68, 32), fill=dark(PAL["gold"], 0.35), stroke=False)
     c.poly(star_points(75, 76, 68, 32), fill=c.rgrad("#fff6b0", PAL["gold"], 0.45, 0.35, 0.7), sw=6)
     c.poly(star_points(66, 64, 22, 10), fill="#ffffff", stroke=False, extra='opacity="0.55"')
+
+
+def big_star():
+    c = Canvas(150, 150)
+    draw_star(c)
+    return c
+
+
+def board_star():
+    """The small star a finished activity keeps on its board in the selection: the popup's star, smaller."""
+    c = Canvas(64, 64)
+    c.begin("scale(0.4)")
+    draw_star(c)
+    c.end()
     return c
 
 
 def exit_panel(question="Leave the game?"):
     c = Canvas(480, 320)
-    c.rect(10, 20, 460, 290, fill=dark(PAL["wood"], 0.35), r=36, stroke=False)
-    c.rect(10, 10, 460, 290, fill=c.soft(PAL["wood"], 0.3), r=36)
-    c.rect(34, 34, 412, 242, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
+    framed_panel(c, 10, 10, 460, 290)
     # the question in words for the grown-ups, over a door with an arrow going out for the child
     size = lettering.fit(question, 36, 390)
     c.text(240, 56 + size * 0.73, lettering.xml(question), size, INK, stroke=False)
@@ -194,6 +206,7 @@ def pictures(add):
     add("selection/cloud2.png", cloud(150, 80))
     add("starsPop/panel.png", star_popup_panel())
     add("starsPop/star.png", big_star())
+    add("selection/star.png", board_star())
     for name, words in lettering.versions("exitMenu/panel.png"):
         add(name, exit_panel(words))
     add("exitMenu/yes.png", yes_no(True))

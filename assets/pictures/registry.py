@@ -6,7 +6,8 @@ from dataclasses import dataclass
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Drawing modules; each has pictures(add) and calls add(name, canvas).
-MODULES = ["frontend", "frame", "layoutart", "hut", "stable", "riding", "hoof", "feeding", "spa", "vet", "dressup", "promo", "pointer"]
+MODULES = ["frontend", "frame", "layoutart", "hut", "stable", "riding", "hoof", "feeding", "spa", "vet", "dressup", "promo", "pointer",
+           "parents"]
 
 
 @dataclass

@@ -241,6 +241,13 @@ def round_button(c, cx, cy, r, base, sw=None):
     c.shine(cx - r * 0.3, cy - r * 0.45, r * 0.42, r * 0.2, rot=-25, op=0.5)
 
 
+def framed_panel(c, x, y, w, h, r=36, drop=10):
+    """A wooden panel with its shadow below and a sheet of paper inside, 24 units in."""
+    c.rect(x, y + drop, w, h, fill=dark(PAL["wood"], 0.35), r=r, stroke=False)
+    c.rect(x, y, w, h, fill=c.soft(PAL["wood"], 0.3), r=r)
+    c.rect(x + 24, y + 24, w - 48, h - 48, fill=c.soft("#fff6dc", 0.2), r=24, sw=4)
+
+
 def wood_board(c, x, y, w, h, base=None, r=14, sw=None):
     """A plank board with grain lines."""
     base = base or PAL["wood"]

@@ -1,5 +1,7 @@
 #include "engine/files/FileLookup.h"
 
+#include <algorithm>
+
 #include "engine/files/LanguageCode.h"
 #include "engine/files/ReadFile.h"
 #include "engine/util/Log.h"
@@ -41,6 +43,17 @@ bool FileLookup::hasLanguage(const std::string& code) const {
     std::error_code ec;
     const fs::path dir = root_ / "lang" / code;
     return fs::is_directory(dir, ec) && insideRoot(dir);
+}
+
+std::vector<std::string> FileLookup::languages() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(root_ / "lang", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string code = it->path().filename().string();
+        if (hasLanguage(code)) out.push_back(code);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool FileLookup::isSafeName(const std::string& name) {

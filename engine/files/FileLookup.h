@@ -22,6 +22,8 @@ public:
     [[nodiscard]] const std::string& language() const { return language_; }
     // Whether the pack has a folder of files in that language.
     [[nodiscard]] bool hasLanguage(const std::string& code) const;
+    // Every language the pack has a folder of files for, sorted by code.
+    [[nodiscard]] std::vector<std::string> languages() const;
     [[nodiscard]] static bool isLanguageCode(const std::string& code);
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }
     void appendSearchPath(const std::string& dir) { searchPaths_.push_back(dir); }

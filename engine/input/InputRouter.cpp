@@ -255,13 +255,13 @@ void InputRouter::removeAllListeners() {
     self->touches.clear();
 }
 
-void InputRouter::touchDown(int id, Vec2 at) {
+void InputRouter::touchDown(int id, Vec2 at, TouchOrigin origin) {
     auto self = impl();
     if (self->holdBack()) return;
     // A second down for a finger that is still down: the old touch ends as cancelled.
     self->cancel(id);
     Impl::Active a;
-    a.touch = Touch{id, at, at, at};
+    a.touch = Touch{id, at, at, at, origin};
     if (Node* scene = self->runningScene()) a.scene = scene->weak_from_this();
     for (const auto& e : self->ordered(Entry::Kind::Touch)) {
         // Earlier listeners may have removed this one or changed the tree.

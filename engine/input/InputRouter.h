@@ -17,12 +17,17 @@ inline constexpr int Back = 6;       // Escape and the back key
 inline constexpr int Backspace = 7;
 }  // namespace keys
 
+// What put a touch down: a finger or the mouse, which may wobble and drag, or the keyboard or a
+// pad holding the pointer down, a deliberate press.
+enum class TouchOrigin : std::uint8_t { Finger, Keys };
+
 // One finger on the screen, in design units (origin bottom-left).
 struct Touch {
     int id = 0;
     Vec2 location;
     Vec2 previous;
     Vec2 start;
+    TouchOrigin origin = TouchOrigin::Finger;
 };
 
 // Takes one touch at a time. Answering true on began claims the touch: moved, ended and
@@ -81,7 +86,7 @@ public:
     [[nodiscard]] bool accelerometerEnabled() const { return accelerometer_; }
 
     // ---- fed by the platform or the script driver (design coordinates) ----
-    void touchDown(int id, Vec2 at);
+    void touchDown(int id, Vec2 at, TouchOrigin origin = TouchOrigin::Finger);
     void touchMove(int id, Vec2 at);
     void touchUp(int id, Vec2 at);
     void touchCancel(int id, Vec2 at);

@@ -59,8 +59,12 @@ void PointerInput::mouseUp(Vec2 at) {
     shown_ = true;
     if (mouseHeld_) mouseHeld_ = false;
     // A finger lifted somewhere new ends there, without a move first.
-    if (holders() == 0 && down_) at_ = clamped(at);
-    else moveTo(at);
+    if (holders() == 0 && down_) {
+        at_ = clamped(at);
+        if (hand_.picture.width > 0) pose_ = pointerPoseAt(at_, scenes_.designSize(), hand_, pose_);
+    } else {
+        moveTo(at);
+    }
     settle();
 }
 
@@ -117,7 +121,8 @@ void PointerInput::settle() {
     const bool want = holders() > 0;
     if (want == down_) return;
     down_ = want;
-    if (down_) router_->touchDown(kPointerTouch, at_);
+    // The mouse makes a finger's touch; held down by keys or pads alone, a deliberate press.
+    if (down_) router_->touchDown(kPointerTouch, at_, mouseHeld_ ? TouchOrigin::Finger : TouchOrigin::Keys);
     else router_->touchUp(kPointerTouch, at_);
 }
 
@@ -126,10 +131,18 @@ Vec2 PointerInput::clamped(Vec2 at) const {
     return {std::clamp(at.x, 0.0f, area.width), std::clamp(at.y, 0.0f, area.height)};
 }
 
+void PointerInput::setHand(const HandShape& hand) {
+    hand_ = hand;
+    pose_ = pointerPoseAt(at_, scenes_.designSize(), hand_, {});
+}
+
+float PointerInput::handShown() const { return handOnScreen(at_, scenes_.designSize(), hand_, pose_); }
+
 void PointerInput::moveTo(Vec2 at) {
     at = clamped(at);
     if (at == at_) return;
     at_ = at;
+    if (hand_.picture.width > 0) pose_ = pointerPoseAt(at_, scenes_.designSize(), hand_, pose_);
     if (down_) router_->touchMove(kPointerTouch, at_);
 }
 

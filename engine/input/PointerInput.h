@@ -6,6 +6,7 @@
 
 #include "engine/core/Vec2.h"
 #include "engine/input/PointerMotion.h"
+#include "engine/input/PointerPose.h"
 
 namespace eng {
 
@@ -65,6 +66,13 @@ public:
     // Moves the pointer by what is held for one frame of `dt` seconds.
     void update(float dt);
 
+    // The picture the platform draws the pointer with; until it is set the pose stays plain.
+    void setHand(const HandShape& hand);
+    // Mirrored and turned so that the hand stays on the screen at the edges (PointerPose.h).
+    [[nodiscard]] PointerPose pose() const { return pose_; }
+    // How much of the hand's picture shows, 0..1 (1 without a hand).
+    [[nodiscard]] float handShown() const;
+
     [[nodiscard]] Vec2 position() const { return at_; }
     [[nodiscard]] bool pressed() const { return down_; }
     [[nodiscard]] bool shown() const { return shown_; }
@@ -87,6 +95,8 @@ private:
     const SceneController& scenes_;
     PointerMotion motion_;
     Vec2 at_;
+    HandShape hand_;
+    PointerPose pose_;
     bool down_ = false;
     bool mouseHeld_ = false;
     bool shown_ = true;

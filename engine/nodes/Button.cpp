@@ -46,51 +46,90 @@ bool Button::hitTest(Vec2 world) const {
     return true;
 }
 
-void Button::deliver(TouchPhase phase, const Touch& t) {
+namespace {
+constexpr const char* kHoldBackTimer = "holdBack";
+}  // namespace
+
+void Button::forward(TouchPhase phase, const Touch& t) {
+    touch_ = t;
+    ScrollView* sv = enclosingScrollView(this);
+    if (!sv) return;
+    switch (phase) {
+        case TouchPhase::Began: sv->touchBegan(t); break;
+        case TouchPhase::Moved: sv->touchMoved(t); break;
+        case TouchPhase::Ended: sv->touchEnded(t); break;
+        case TouchPhase::Cancelled: sv->touchCancelled(t); break;
+    }
+}
+
+void Button::tell(TouchPhase phase) {
     // Keep the button alive while the scene's callback runs (it may remove it).
     const NodePtr keep = weak_from_this().lock();
-    touch_ = t;
-    if (ScrollView* sv = enclosingScrollView(this)) {
-        switch (phase) {
-            case TouchPhase::Began: sv->touchBegan(t); break;
-            case TouchPhase::Moved: sv->touchMoved(t); break;
-            case TouchPhase::Ended: sv->touchEnded(t); break;
-            case TouchPhase::Cancelled: sv->touchCancelled(t); break;
-        }
-    }
     if (auto cb = callback_) cb(this, phase);
 }
 
-bool Button::touchBegan(const Touch& t) {
-    if (!enabled_ || !callback_ || pressed_ || !hitTest(t.location)) return false;
-    pressed_ = true;
+// The callback gets the touch: the held-back one when its moment is over, any other at once.
+void Button::give() {
+    unschedule(kHoldBackTimer);
+    hold_ = Hold::Given;
     if (pressedTexture_) {
         if (!normal_) normal_ = texture();
         setTexture(pressedTexture_);
     }
-    deliver(TouchPhase::Began, t);
+    tell(TouchPhase::Began);
+}
+
+bool Button::touchBegan(const Touch& t) {
+    if (!enabled_ || !callback_ || hold_ != Hold::None || !hitTest(t.location)) return false;
+    forward(TouchPhase::Began, t);
+    const ScrollView* sv = enclosingScrollView(this);
+    if (sv && t.origin == TouchOrigin::Finger && sv->holdBackSeconds() > 0) {
+        hold_ = Hold::Waiting;
+        scheduleOnce(kHoldBackTimer, [this](float) { if (hold_ == Hold::Waiting) give(); }, sv->holdBackSeconds());
+        return true;
+    }
+    give();
     return true;
 }
 
 void Button::touchMoved(const Touch& t) {
-    if (pressed_) deliver(TouchPhase::Moved, t);
+    if (hold_ == Hold::None) return;
+    forward(TouchPhase::Moved, t);
+    if (hold_ == Hold::Waiting) {
+        const ScrollView* sv = enclosingScrollView(this);
+        if (sv && (t.location - t.start).length() > sv->holdBackSlop()) {
+            // A swipe: it scrolls, and the button never hears of it.
+            unschedule(kHoldBackTimer);
+            hold_ = Hold::Scrolling;
+        }
+        return;
+    }
+    if (hold_ == Hold::Given) tell(TouchPhase::Moved);
 }
 
 void Button::release() {
-    pressed_ = false;
-    if (pressedTexture_ && normal_) setTexture(normal_);
+    unschedule(kHoldBackTimer);
+    const bool given = hold_ == Hold::Given;
+    hold_ = Hold::None;
+    if (given && pressedTexture_ && normal_) setTexture(normal_);
 }
 
 void Button::touchEnded(const Touch& t) {
-    if (!pressed_) return;
+    if (hold_ == Hold::None) return;
+    forward(TouchPhase::Ended, t);
+    // A finger lifted within the hold-back was a tap: the callback gets all of it now.
+    if (hold_ == Hold::Waiting) give();
+    const bool given = hold_ == Hold::Given;
     release();
-    deliver(TouchPhase::Ended, t);
+    if (given) tell(TouchPhase::Ended);
 }
 
 void Button::touchCancelled(const Touch& t) {
-    if (!pressed_) return;
+    if (hold_ == Hold::None) return;
+    forward(TouchPhase::Cancelled, t);
+    const bool given = hold_ == Hold::Given;
     release();
-    deliver(TouchPhase::Cancelled, t);
+    if (given) tell(TouchPhase::Cancelled);
 }
 
 void Button::onEnter() {
@@ -110,7 +149,7 @@ void Button::onEnter() {
 
 void Button::onExit() {
     if (Engine* e = Engine::current(); e && e->input) e->input->removeTouchListener(listener_.get());
-    if (pressed_) release();
+    if (hold_ != Hold::None) release();
     Sprite::onExit();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,8 +15,10 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // cancelled) to the callback the scene attaches. It claims and swallows a touch that begins
 // inside its box while it is enabled, shown (with all its ancestors) and has a callback;
 // without a callback touches pass through it. Inside a scroll view it also hands each event
-// of such a touch to the scroll view, so a drag that starts on a button scrolls as well.
-// While held it shows its pressed picture, if it has one.
+// of such a touch to the scroll view, so a drag that starts on a button scrolls as well; a
+// finger's touch reaches the callback only after the scroll view's hold-back, and not at all
+// when it turned into a scroll (ScrollView). While the callback has the touch the button shows
+// its pressed picture, if it has one.
 class Button : public Sprite {
 public:
     using TouchCallback = std::function<void(Button*, TouchPhase)>;
@@ -29,7 +32,7 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     [[nodiscard]] bool enabled() const { return enabled_; }
     void setPressedPicture(const std::string& picture);
-    [[nodiscard]] bool pressed() const { return pressed_; }
+    [[nodiscard]] bool pressed() const { return hold_ == Hold::Given; }
     // The touch being delivered (location in design units), valid inside the callback.
     [[nodiscard]] const Touch& currentTouch() const { return touch_; }
 
@@ -46,7 +49,13 @@ public:
     void onExit() override;
 
 private:
-    void deliver(TouchPhase phase, const Touch& t);
+    // Where the touch the button holds is: waiting out the scroll view's hold-back, given to the
+    // callback, or left to the scroll view alone.
+    enum class Hold : std::uint8_t { None, Waiting, Given, Scrolling };
+
+    void forward(TouchPhase phase, const Touch& t);
+    void give();
+    void tell(TouchPhase phase);
     void release();
 
     TouchCallback callback_;
@@ -54,7 +63,7 @@ private:
     TexturePtr normal_, pressedTexture_;
     Touch touch_;
     bool enabled_ = true;
-    bool pressed_ = false;
+    Hold hold_ = Hold::None;
 };
 
 // Whether the node and all its ancestors are visible.

@@ -16,8 +16,11 @@ namespace eng {
 //
 // Touches: the scroll view claims touches that begin inside its window but does not swallow
 // them (the layer behind still sees them). Buttons inside swallow their touches and hand each
-// event on to the scroll view, so a drag that starts on a button scrolls and the button gets
-// every event of that touch. One finger drives the scroll at a time.
+// event on to the scroll view, so a drag that starts on a button scrolls. A finger's touch on a
+// button is held back for a moment (holdBackSeconds): if it moves further than holdBackSlop
+// units in that time it is a scroll and the button never sees it; otherwise the button gets
+// it then, or at once when the finger lifts sooner, and every later event of it. A press by
+// the keyboard or a pad reaches the button at once. One finger drives the scroll at a time.
 class ScrollView : public Node {
 public:
     enum class Direction { Horizontal, Vertical, Both };
@@ -37,6 +40,13 @@ public:
     void setBounceEnabled(bool b) { bounce_ = b; }
     [[nodiscard]] bool bounceEnabled() const { return bounce_; }
     void setInertiaEnabled(bool b) { inertia_ = b; }
+    // 0 seconds hands every touch on to the buttons at once.
+    void setTouchHoldBack(float seconds, float slop) {
+        holdBackSeconds_ = seconds > 0 ? seconds : 0;
+        holdBackSlop_ = slop > 0 ? slop : 0;
+    }
+    [[nodiscard]] float holdBackSeconds() const { return holdBackSeconds_; }
+    [[nodiscard]] float holdBackSlop() const { return holdBackSlop_; }
     void setClippingEnabled(bool c) { clipping_ = c; }
     [[nodiscard]] bool clippingEnabled() const { return clipping_; }
 
@@ -83,6 +93,9 @@ private:
     bool bounce_ = true;
     bool inertia_ = true;
     bool clipping_ = true;
+    // As touch toolkits do: long enough to tell a swipe, short enough not to feel slow.
+    float holdBackSeconds_ = 0.12f;
+    float holdBackSlop_ = 10.0f;
 
     int touchId_ = -1;
     Vec2 lastLocal_;

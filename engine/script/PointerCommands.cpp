@@ -176,8 +176,11 @@ std::string query(const PointerInput& p, const std::vector<std::string>& args, s
         if (args[0] == "y") return number(p.position().y);
         if (args[0] == "down") return p.pressed() ? "true" : "false";
         if (args[0] == "shown") return p.shown() ? "true" : "false";
+        if (args[0] == "onscreen") return number(p.handShown());
+        if (args[0] == "turn") return number(p.pose().turn);
+        if (args[0] == "mirrored") return p.pose().mirrored ? "true" : "false";
     }
-    error = "pointer needs one of x, y, down, shown";
+    error = "pointer needs one of x, y, down, shown, onscreen, turn, mirrored";
     return {};
 }
 

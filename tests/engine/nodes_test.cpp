@@ -238,20 +238,92 @@ TEST_F(ScrollViewTest, FlickGlidesOnAndComesToRestWithinBounds) {
     EXPECT_FLOAT_EQ(sv->offset().x, -1440);
 }
 
-TEST_F(ScrollViewTest, DragStartingOnAButtonScrollsAndReachesTheButton) {
+TEST_F(ScrollViewTest, AFingerOnAButtonIsHeldBackUntilItIsClearWhetherItScrolls) {
+    using P = TouchPhase;
+    const float frame = 1.0f / 60;
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        std::vector<P> phases;  // what the button hears
+        float scrolled;         // how far the content moved
+    };
+    const std::vector<Case> cases = {
+        {"a swipe from the board scrolls and never reaches it", [this] { drag(1, {250, 300}, {50, 300}, 6); }, {}, -200},
+        {"a tap reaches it when the finger lifts",
+         [&] {
+             engine_.input->touchDown(1, {250, 300});
+             tick(frame);
+             engine_.input->touchUp(1, {250, 300});
+         },
+         {P::Began, P::Ended}, 0},
+        {"a finger that rests, wobbling a little, reaches it after the hold-back",
+         [&] {
+             engine_.input->touchDown(1, {250, 300});
+             tick(frame);
+             engine_.input->touchMove(1, {255, 303});
+             tick(frame, 12);  // 0.2 s
+             engine_.input->touchUp(1, {255, 303});
+         },
+         {P::Began, P::Ended}, 5},
+        {"a cancelled touch within the hold-back reaches nothing",
+         [&] {
+             engine_.input->touchDown(1, {250, 300});
+             tick(frame);
+             engine_.input->touchCancel(1, {250, 300});
+             tick(frame, 12);
+         },
+         {}, 0},
+    };
+    for (const auto& c : cases) {
+        sv->scrollTo({-100, 0});
+        std::vector<P> phases;
+        board->setTouchCallback([&](eng::Button*, P p) { phases.push_back(p); });
+        c.gesture();
+        EXPECT_EQ(phases, c.phases) << c.what;
+        EXPECT_FLOAT_EQ(sv->offset().x, -100 + c.scrolled) << c.what;
+    }
+
+    // Resting first, then dragging: the button has the touch from the end of the hold-back on
+    // and hears every later move, while the view scrolls.
+    sv->scrollTo({-100, 0});
+    std::vector<P> phases;
+    board->setTouchCallback([&](eng::Button*, P p) { phases.push_back(p); });
+    engine_.input->touchDown(2, {250, 300});
+    tick(frame, 6);
+    EXPECT_TRUE(phases.empty());
+    EXPECT_FALSE(board->pressed());
+    tick(frame, 3);
+    ASSERT_EQ(phases, std::vector<P>{P::Began});
+    EXPECT_TRUE(board->pressed());
+    for (int i = 1; i <= 10; ++i) {
+        tick(frame);
+        engine_.input->touchMove(2, {250.0f - 20.0f * static_cast<float>(i), 300});
+    }
+    engine_.input->touchUp(2, {50, 300});
+    EXPECT_FLOAT_EQ(sv->offset().x, -300);
+    EXPECT_EQ(phases.size(), 12u);
+    EXPECT_EQ(phases.back(), P::Ended);
+
+    // Held down by the keyboard or a pad, the pointer presses at once.
+    phases.clear();
+    sv->scrollTo({-100, 0});
+    engine_.input->touchDown(3, {250, 300}, eng::TouchOrigin::Keys);
+    EXPECT_EQ(phases, std::vector<P>{P::Began});
+    engine_.input->touchUp(3, {250, 300});
+
+    // Without a hold-back every touch goes on at once.
+    sv->setTouchHoldBack(0, 0);
+    phases.clear();
+    engine_.input->touchDown(4, {250, 300});
+    EXPECT_EQ(phases, std::vector<P>{P::Began});
+    engine_.input->touchUp(4, {250, 300});
+}
+
+TEST_F(ScrollViewTest, OnlyThePartOfAButtonInsideTheWindowCanBeTouched) {
     std::vector<TouchPhase> phases;
     board->setTouchCallback([&](eng::Button*, TouchPhase p) { phases.push_back(p); });
-    drag(1, {300, 300}, {100, 300}, 10);
-    EXPECT_FLOAT_EQ(sv->offset().x, -200);
-    ASSERT_GE(phases.size(), 3u);
-    EXPECT_EQ(phases.front(), TouchPhase::Began);
-    EXPECT_EQ(phases[1], TouchPhase::Moved);
-    EXPECT_EQ(phases.back(), TouchPhase::Ended);
-    EXPECT_EQ(phases.size(), 12u);
-
     // Scrolled out of the window, the board cannot be touched.
     sv->scrollTo({-1000, 0});
-    phases.clear();
     engine_.input->touchDown(2, {300 - 1000, 300});
     engine_.input->touchUp(2, {300 - 1000, 300});
     EXPECT_TRUE(phases.empty());
