@@ -94,13 +94,15 @@ bool GamePlaySceneSelection::init(eng::PhysicsWorld* physics) {
 
 // Every finished activity's board carries its star, in the board's top-right corner.
 void GamePlaySceneSelection::showStars(eng::Node* scroll) {
-    for (const Activity& row : activities()) {
-        eng::Node* board = scroll->findDescendant(row.board);
+    const auto rows = activities();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = boardOf(i);
+        eng::Node* board = scroll->findDescendant(name);
         if (!board) continue;
         auto star = eng::Sprite::create("selection/star.png");
         star->setPosition(board->contentSize().width - 22, board->contentSize().height - 26);
-        star->setVisible(stars::earned(row.name));
-        board->addChild(star, 2, std::string(row.board) + "Star");
+        star->setVisible(stars::earned(rows[i].name));
+        board->addChild(star, 2, name + "Star");
     }
 }
 
