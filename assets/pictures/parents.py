@@ -65,7 +65,15 @@ def wide_button(words, w, h, base):
     c = Canvas(w, h)
     c.rect(4, 6, w - 8, h - 8, fill=dark(base, 0.3), r=14, stroke=False)
     c.rect(4, 3, w - 8, h - 8, fill=c.soft(base, 0.3), r=14, sw=3.5)
-    size = lettering.fit(words, min(24, h * 0.45), w - 22)
+    most = min(24, h * 0.45)
+    size = lettering.fit(words, most, w - 22)
+    split = lettering.two_lines(words) if size < most * 0.7 else None
+    if split:
+        # a long name ("Português (Brasil)") reads better on two lines than shrunk on one
+        size = min(lettering.fit(part, most * 0.75, w - 22) for part in split)
+        for row, part in enumerate(split):
+            c.text(w / 2, h / 2 + (row - 0.5) * size * 1.05 + size * 0.32, lettering.xml(part), size, INK, stroke=False)
+        return c
     c.text(w / 2, h / 2 + size * 0.32, lettering.xml(words), size, INK, stroke=False)
     return c
 
