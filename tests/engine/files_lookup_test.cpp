@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "../platform/services_support.h"
 #include "engine/files/FileLookup.h"
 #include "engine/util/Log.h"
+#include "tests/platform/services_support.h"
 
 namespace fs = std::filesystem;
 
