@@ -32,7 +32,7 @@ std::string before(std::size_t i) { return i == 0 ? kSelection : activities()[i 
 std::string after(std::size_t i) { return i + 1 < activities().size() ? activities()[i + 1].name : kMainMenu; }
 std::string forwardButton(std::size_t i) { return i + 1 < activities().size() ? "@nextButton" : "@homeButton"; }
 
-// The scene as the script driver sees it, and one script step after another on the game.
+// The game as the headless program starts it, walked a few script lines at a time.
 class Walk {
 public:
     explicit Walk(const std::string& name)
