@@ -31,6 +31,8 @@ constexpr const char* kSelection = "GamePlaySceneSelection";
 std::string before(std::size_t i) { return i == 0 ? kSelection : activities()[i - 1].name; }
 std::string after(std::size_t i) { return i + 1 < activities().size() ? activities()[i + 1].name : kMainMenu; }
 std::string forwardButton(std::size_t i) { return i + 1 < activities().size() ? "@nextButton" : "@homeButton"; }
+// The selection's boards stand in the table's order: "Button1" opens the first row.
+std::string boardName(std::size_t i) { return "Button" + std::to_string(i + 1); }
 
 // The game as the headless program starts it, walked a few script lines at a time.
 class Walk {
@@ -60,16 +62,17 @@ public:
 
     // The board is scrolled towards the middle of the screen (the landscape is wider than it)
     // and touched.
-    void chooseBoard(const Activity& a) {
+    void chooseBoard(std::size_t i) {
+        const std::string name = boardName(i);
         for (int drags = 0; drags < 8 && !::testing::Test::HasFatalFailure(); ++drags) {
-            const eng::Node* board = game_.engine.scenes.runningScene()->findDescendant(a.board);
-            ASSERT_NE(board, nullptr) << "no board " << a.board << " in the selection";
+            const eng::Node* board = game_.engine.scenes.runningScene()->findDescendant(name);
+            ASSERT_NE(board, nullptr) << "no board " << name << " in the selection";
             const int off = static_cast<int>(std::clamp(board->worldBoundingBox().center().x - 480.0f, -840.0f, 840.0f));
             if (std::abs(off) < 400) break;
             // Along the top, above the boards, so that no drag starts on one.
             run("drag " + std::to_string(480 + off / 2) + " 560 " + std::to_string(480 - off / 2) + " 560 10\nwait 0.5\n");
         }
-        run("tap @" + std::string(a.board) + "\nwait 2\nexpect scene == " + a.name + "\n");
+        run("tap @" + name + "\nwait 2\nexpect scene == " + activities()[i].name + "\n");
     }
 
     // The back key opens the prompt over the scene; "no" or the back key again closes it.
@@ -111,13 +114,13 @@ TEST_P(EveryActivity, IsReachedAndLeadsOn) {
     Walk walk(a.name);
     walk.run("frames 1\n");
     walk.toSelection();
-    walk.chooseBoard(a);
+    walk.chooseBoard(i);
     walk.promptOpensAndCloses(a.name);
 
     walk.press("@backButton", before(i));
     if (i == 0) {
         walk.run("wait 4\n");
-        walk.chooseBoard(a);
+        walk.chooseBoard(i);
     } else {
         walk.press("@nextButton", a.name);
     }
