@@ -12,6 +12,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
+#include "promotion/exitMenu.h"
 
 namespace {
 eng::Engine& engine() { return *eng::Engine::current(); }

@@ -3,9 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputRouter.h"
-#include "promotion/exitMenu.h"
 
-// The listeners every scene class registers the same way, bound to its own handlers.
+// The listeners every scene class registers the same way, bound to its own handlers (with the
+// exit prompt: sceneListeners::listenersAndExitPrompt in promotion/exitMenu.h).
 namespace sceneListeners {
 
 // A one-by-one touch listener that swallows, with the scene's draw-order priority.
@@ -38,16 +38,6 @@ void contactListener(Scene* scene) {
     auto l = std::make_shared<eng::ContactListener>();
     l->onContactBegin = [scene] { return scene->onContactBegin(); };
     eng::Engine::current()->input->addContactListener(l, scene);
-}
-
-// What the selection and every activity with a world register as they open: contacts,
-// acceleration and touches, in that order, then the exit prompt at z 10 (the only key listener).
-template <class Scene>
-void listenersAndExitPrompt(Scene* scene) {
-    contactListener(scene);
-    accelerationListener(scene);
-    touchListener(scene);
-    scene->addChild(exitMenu::createExitMenu(nullptr, scene), 10, "exitMenu");
 }
 
 }  // namespace sceneListeners

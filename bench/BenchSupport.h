@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ImageSource.h"
 #include "platform/video/GameWindow.h"
 #include "platform/video/GlRenderer.h"
+#include "tests/support/SceneCatalog.h"
 
 namespace plat {
 class GlImageSource;

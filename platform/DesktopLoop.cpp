@@ -266,8 +266,15 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
                     if (renderer_) renderer_->invalidate();
                     enterForeground();
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouches(); break;
-                case SDL_WINDOWEVENT_LEAVE: engine_.pointer.mouseLeft(); break;
+                // A scripted run's input is the script's alone: another window on the display
+                // taking the focus (a test beside it, when many run at once) lets go of nothing the
+                // script holds, and the X cursor leaving does not hide the script's pointer.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!scripted_) cancelTouches();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    if (!scripted_) engine_.pointer.mouseLeft();
+                    break;
                 default: break;
             }
             break;

@@ -37,7 +37,8 @@ class GlImageSource;
 // Input: mouse, touch screen, keyboard and game controllers go through plat::SdlPointing into
 // engine.pointer (the pointer is touch 0, touch-screen fingers 1, 2, ...); Escape and the back
 // key are key 6, Backspace key 7; F11 toggles fullscreen. Window points become design points
-// through engine.scenes.viewToDesign(). Losing the focus cancels every touch and held key.
+// through engine.scenes.viewToDesign(). Losing the focus cancels every touch and held key
+// (not in a scripted run, whose input is the script's alone).
 // The pointer is drawn above everything in the pictures given to setPointerLook (the system
 // cursor is hidden), unless the options hide it. Minimising runs the background hook (default: stop the
 // frame loop), restoring the foreground hook (default: start it); closing ends with status 0.
@@ -67,8 +68,8 @@ public:
     [[nodiscard]] std::function<bool(const std::string&)> screenshotHook();
     // frame() as the script driver's frame hook: from then on every frame of a scripted run is a
     // whole frame in virtual time, with every picture asked for uploaded before it is drawn (so
-    // the run is the same each time), without waiting for the display's refresh and without the
-    // window's mouse (the script is the pointer).
+    // the run is the same each time), without waiting for the display's refresh, without the
+    // window's mouse (the script is the pointer) and untouched by the window losing the focus.
     [[nodiscard]] std::function<void()> frameHook();
     // Decoded pictures not yet on the GPU (they hold their pixels in memory until uploaded).
     [[nodiscard]] std::size_t picturesPending() const;

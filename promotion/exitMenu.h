@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "app/SceneListeners.h"
 #include "engine/core/Layer.h"
 
 namespace eng {
@@ -41,3 +42,17 @@ private:
     // Closing, by the back key or by "no".
     void close(bool writeVisibleAtOnce);
 };
+
+namespace sceneListeners {
+
+// What the selection and every activity with a world register as they open: contacts,
+// acceleration and touches, in that order, then the exit prompt at z 10 (the only key listener).
+template <class Scene>
+void listenersAndExitPrompt(Scene* scene) {
+    contactListener(scene);
+    accelerationListener(scene);
+    touchListener(scene);
+    scene->addChild(exitMenu::createExitMenu(nullptr, scene), 10, "exitMenu");
+}
+
+}  // namespace sceneListeners

@@ -18,6 +18,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ScrollView.h"
 #include "engine/ui/Menu.h"
+#include "promotion/exitMenu.h"
 #include "scenes/MainMenu.h"
 
 using namespace steps;

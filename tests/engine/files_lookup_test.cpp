@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "../platform/services_support.h"
 #include "engine/files/FileLookup.h"
 #include "engine/files/LanguageCode.h"
 #include "engine/util/Log.h"
+#include "tests/platform/services_support.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,10 @@
 // Random play: a seeded player taps, drags (also off the screen), presses long, cancels and
 // presses back and backspace through the whole game, headless on the real pack. Every action
 // is a script line run by the script driver and kept in a replay script, so any failure can be
-// replayed with the game binary. Checked: no crash (the sanitizers), no script error, the game
-// never ends by itself, every scene is reached, and no scene holds the player for long.
+// replayed with the game binary. Checked, for any seed: no crash (the sanitizers), no script
+// error, the game never ends by itself, and no scene holds the player for long. Whether every
+// scene can be reached is walked on purpose in reachability_test.cpp: random touches find the
+// boards beyond the screen's edge only by luck.
 //
 // HORSECARE_RANDOM_SEEDS=1,2,3 and HORSECARE_RANDOM_ACTIONS=N choose the runs (tools/random-play.sh
 // runs long ones); the defaults are the bounded runs of CI.
@@ -19,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/Activities.h"
 #include "engine/core/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "random_play.h"
@@ -37,11 +38,8 @@ int actions() {
     return static_cast<int>(std::max(1u, random_play::numbersFromEnv("HORSECARE_RANDOM_ACTIONS", "1500").front()));
 }
 
-TEST(RandomPlay, EveryScenesIsReachedAndNoneIsATrap) {
+TEST(RandomPlay, NoSceneIsATrap) {
     if (!fs::exists(HORSECARE_BINARY_DIR "/pack/mainMenu")) GTEST_SKIP() << "no asset pack";
-    std::set<std::string> expected = {"MainMenu", "GamePlaySceneSelection"};
-    for (const auto& a : activities()) expected.insert(a.name);
-
     const fs::path out = HORSECARE_BINARY_DIR "/random-play";
     fs::create_directories(out);
     for (const std::uint32_t seed : random_play::numbersFromEnv("HORSECARE_RANDOM_SEEDS", "1,2")) {
@@ -87,7 +85,6 @@ TEST(RandomPlay, EveryScenesIsReachedAndNoneIsATrap) {
         }
         std::cout << "random play: seed " << seed << ": " << engine.scenes.time() << " s of virtual time, "
                   << reached.size() << " scenes, longest stay " << longest << " s in " << longestScene << "\n";
-        for (const auto& name : expected) EXPECT_TRUE(reached.count(name)) << name << " was never reached";
         EXPECT_LT(longest, kTrapSeconds) << "held in " << longestScene;
     }
 }

@@ -9,7 +9,6 @@
 #include <random>
 
 #include "app/GameApplication.h"
-#include "app/SceneCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputRouter.h"
@@ -17,7 +16,8 @@
 #include "platform/video/GlImageSource.h"
 #include "platform/video/GlRenderer.h"
 #include "platform/video/SoftRenderer.h"
-#include "../platform/render_support.h"
+#include "tests/platform/render_support.h"
+#include "tests/support/SceneCatalog.h"
 
 namespace {
 

@@ -228,6 +228,15 @@ TEST_P(Loop, MouseIsTouchZeroInDesignUnits) {
     loop->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 120, 80));
     EXPECT_EQ(take(), "");
     EXPECT_EQ(engine.pointer.position(), (eng::Vec2{0, 0}));
+    // ... and so is the window's focus: another window taking it lets go of nothing the script
+    // holds, and the X cursor leaving does not hide the pointer.
+    engine.pointer.keyDown(eng::PointerInput::kKeyboard, eng::PointerKey::Finger);
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(engine.pointer.pressed());
+    engine.pointer.keyUp(eng::PointerInput::kKeyboard, eng::PointerKey::Finger);
+    EXPECT_EQ(take(), "began 0 0,0;ended 0 0,0;");
+    loop->handleEvent(windowEvent(SDL_WINDOWEVENT_LEAVE));
+    EXPECT_TRUE(engine.pointer.shown());
 }
 
 TEST_P(Loop, ResizingKeepsTheWholeDesignAreaUnderTheMouse) {

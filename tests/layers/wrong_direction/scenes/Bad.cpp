@@ -1,2 +1,3 @@
 #include "engine/core/Node.h"
 #include "platform/DesktopLoop.h"
+#include "app/GameApplication.h"

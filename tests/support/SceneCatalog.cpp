@@ -1,4 +1,4 @@
-#include "app/SceneCatalog.h"
+#include "tests/support/SceneCatalog.h"
 
 #include "activities/Activities.h"
 #include "scenes/GamePlaySceneSelection.h"

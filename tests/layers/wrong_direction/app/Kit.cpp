@@ -1,0 +1,2 @@
+#include "scenes/MainMenu.h"
+#include "GameApplication.h"
