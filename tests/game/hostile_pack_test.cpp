@@ -92,13 +92,15 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
 
         std::map<std::string, int> problems;
         {
-            random_play::HeadlessGame game(seed, work / "data", work / "pack");
-            eng::Engine& engine = game.engine;
-            engine.trace.addListener([&](const nlohmann::json& e) {
-                if (e.value("type", "") == "log" &&
-                    (e.value("level", "") == "warning" || e.value("level", "") == "error"))
-                    ++problems[e.value("tag", "") + ": " + e.value("text", "")];
+            // Counted from the start: a spoilt main menu (no play button) may be all a run sees.
+            random_play::HeadlessGame game(seed, work / "data", work / "pack", [&](eng::Engine& engine) {
+                engine.trace.addListener([&](const nlohmann::json& e) {
+                    if (e.value("type", "") == "log" &&
+                        (e.value("level", "") == "warning" || e.value("level", "") == "error"))
+                        ++problems[e.value("tag", "") + ": " + e.value("text", "")];
+                });
             });
+            eng::Engine& engine = game.engine;
             random_play::Player player(seed);
             std::ostringstream sink;
             std::set<std::string> scenes;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -104,8 +105,12 @@ struct HeadlessGame {
     eng::Engine engine;
     fs::path data;
 
-    HeadlessGame(std::uint32_t seed, const fs::path& dataDir, const fs::path& pack = HORSECARE_BINARY_DIR "/pack")
+    // `watch` sees the engine before the game starts, so a trace listener it adds hears the
+    // main menu being built too.
+    HeadlessGame(std::uint32_t seed, const fs::path& dataDir, const fs::path& pack = HORSECARE_BINARY_DIR "/pack",
+                 const std::function<void(eng::Engine&)>& watch = {})
         : data(dataDir) {
+        if (watch) watch(engine);
         engine.random.seed(seed);
         engine.files.setRoot(pack);
         fs::remove_all(data);
