@@ -335,7 +335,7 @@ TEST_F(DataDirectory, PrecedenceOfArgumentEnvironmentAndXdg) {
         {"", nullptr, nullptr, "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
         {"", nullptr, "relative/xdg", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
         {"", nullptr, "", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
-        {"", nullptr, nullptr, nullptr, "horsecare-data", "/data/horsecare"},
+        {"", nullptr, nullptr, nullptr, "", "/data/horsecare"},  // no home: kept in memory
     };
     for (const auto& c : cases) {
         set("HORSECARE_DATA_DIR", c.own);
