@@ -52,14 +52,15 @@ bool TextureCache::admit(const TexturePtr& tex, const std::string& name) {
     if (pictureBytes() + bytes > budget_) {
         letGoOfUnused();
         if (log_) {
-            log_->warning("decoded pictures reached " + std::to_string(mebibytes(budget_)) +
-                          " MiB: pictures no scene shows were let go");
+            log_->warning("decoded pictures reached their ceiling of " + std::to_string(mebibytes(budget_)) +
+                          " MiB: let go of those no scene shows");
         }
     }
-    if (pictureBytes() + bytes > budget_) {
+    const std::size_t before = pictureBytes();
+    if (before + bytes > budget_) {
         if (log_ && !refusedOnce_) {
-            log_->warning(namedProblem("decoded pictures would pass " + std::to_string(mebibytes(budget_)) +
-                                           " MiB: refused (and any more while they would) picture",
+            log_->warning(namedProblem("decoded pictures at their ceiling of " + std::to_string(mebibytes(budget_)) +
+                                           " MiB: refused (and any more while they are) picture",
                                        name));
         }
         refusedOnce_ = true;
@@ -67,6 +68,7 @@ bool TextureCache::admit(const TexturePtr& tex, const std::string& name) {
         return false;
     }
     alive_.emplace_back(tex, bytes);
+    peak_ = std::max(peak_, before + bytes);
     return true;
 }
 

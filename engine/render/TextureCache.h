@@ -24,12 +24,14 @@ class Log;
 // Each of the two is logged once a run. Main thread only.
 class TextureCache {
 public:
-    // Twice what the largest scene and the one fading out with it take, with room to spare.
-    static constexpr std::size_t kDefaultPictureBudget = std::size_t{192} << 20;
+    // Nearly three times the game's busiest moment (34 MiB: a scene and the one fading out).
+    static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
     void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
     [[nodiscard]] std::size_t pictureBudget() const { return budget_; }
     // Bytes of the decoded pictures alive now (handed out and still held by someone).
     [[nodiscard]] std::size_t pictureBytes() const;
+    // The most pictureBytes() has been this run, as each picture was admitted.
+    [[nodiscard]] std::size_t peakPictureBytes() const { return peak_; }
 
     void setSource(ImageSource* source) { source_ = source; }
     void setFiles(const FileLookup* files) { files_ = files; }
@@ -72,6 +74,7 @@ private:
     std::size_t budget_ = kDefaultPictureBudget;
     mutable std::vector<std::pair<std::weak_ptr<Texture>, std::size_t>> alive_;  // every texture handed out
     bool refusedOnce_ = false;
+    std::size_t peak_ = 0;
 };
 
 }  // namespace eng

@@ -178,6 +178,12 @@ void ScriptRunner::installBuiltins() {
         if (!args.empty()) error = "listeners takes no words";
         return std::to_string(engine_.input ? engine_.input->listenerCount() : 0);
     };
+    queries_["pictures"] = [this](const std::vector<std::string>& args, std::string& error) {
+        const bool peak = args.size() == 1 && args[0] == "peak";
+        if (!args.empty() && !peak) error = "pictures takes no words, or peak";
+        const std::size_t bytes = peak ? engine_.textures.peakPictureBytes() : engine_.textures.pictureBytes();
+        return formatNumber(std::round(static_cast<double>(bytes) / (1 << 20) * 10) / 10);
+    };
     queries_["pointer"] = [this](const std::vector<std::string>& args, std::string& error) {
         return pointer_script::query(engine_.pointer, args, error);
     };
@@ -453,7 +459,7 @@ bool ScriptRunner::resolve(const Point& p, float& x, float& y, const Command& c)
 
 int ScriptRunner::fail(int status, const std::string& message) {
     failure_ = excerpt(message, 8 * kExcerptBytes);
-    *err_ << message << "\n";
+    *err_ << failure_ << "\n";
     return status;
 }
 
@@ -562,7 +568,7 @@ int ScriptRunner::execute(const Command& c) {
         }
         case Op::Screenshot:
             if (!screenshot_) {
-                *err_ << where << "warning: no renderer, screenshot " << c.file << " skipped\n";
+                *err_ << where << "warning: no renderer, screenshot " << excerpt(c.file) << " skipped\n";
                 return Passed;
             }
             if (!screenshot_(c.file)) return fail(Failed, where + "the screenshot " + c.file + " could not be written");
