@@ -50,7 +50,8 @@ std::string StderrCapture::text() {
         if (end == std::string::npos) end = raw.size();
         std::string line = raw.substr(start, end - start);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
+        // A decoder that opens a stream twice says the same twice.
+        if (!line.empty() && joined.find(line) == std::string::npos) joined += (joined.empty() ? "" : "; ") + line;
         start = end + 1;
     }
     return eng::excerpt(joined, 3 * eng::kExcerptBytes);

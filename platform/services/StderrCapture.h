@@ -14,8 +14,8 @@ public:
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
-    // Ends the capture: what was printed, lines joined with "; ", cut to a few hundred bytes;
-    // empty when nothing was (or the capture could not start).
+    // Ends the capture: what was printed, each line once, joined with "; " and cut to a few
+    // hundred bytes; empty when nothing was (or the capture could not start).
     [[nodiscard]] std::string text();
 
 private:
