@@ -26,8 +26,9 @@ std::optional<Picture> decodePackPicture(const eng::FileLookup& files, eng::Log&
         return std::nullopt;
     }
     if (size->width > maxSide || size->height > maxSide) {
-        log.warning(eng::namedProblem("picture of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
-                                          ", more than " + std::to_string(maxSide) + " on a side here:",
+        log.warning(eng::namedProblem("picture too large for its use (" + std::to_string(size->width) + " x " +
+                                          std::to_string(size->height) + ", more than " + std::to_string(maxSide) +
+                                          " on a side)",
                                       name));
         return std::nullopt;
     }
