@@ -298,6 +298,30 @@ TEST_P(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
     }
 }
 
+// A window asked for larger than any display is refused with a message saying so (a window of
+// 16384 x 16384 costs gigabytes); the same size left to the desktop is not checked.
+TEST(WindowOptions, AWindowLargerThanTheLargestDisplayIsRefused) {
+    plat::WindowOptions o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    std::string why;
+    if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0) << SDL_GetError();
+    o.sizeChosen = true;
+    o.width = std::min(bounds.w, 8192);
+    o.height = std::min(bounds.h, 8192);
+    EXPECT_TRUE(plat::GameWindow::open(o, &why)) << why;
+    o.width = 8192;
+    o.height = std::min(bounds.h, 8192);
+    if (bounds.w >= 8192) GTEST_SKIP() << "a display of 8192 pixels or more";
+    why.clear();
+    EXPECT_FALSE(plat::GameWindow::open(o, &why));
+    EXPECT_NE(why.find("larger than the largest display"), std::string::npos) << why;
+    EXPECT_NE(why.find("--size"), std::string::npos) << why;
+}
+
 // An X error reported by Xlib ends the process at once: the exit handlers leave the broken
 // display alone rather than wait on it.
 TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
