@@ -24,8 +24,8 @@ class Log;
 // Each of the two is logged once a run. Main thread only.
 class TextureCache {
 public:
-    // Nearly three times the game's busiest moment (34 MiB: a scene and the one fading out).
-    static constexpr std::size_t kDefaultPictureBudget = std::size_t{96} << 20;
+    // Twice the game's busiest moment (34 MiB: a scene and the one fading out), with room.
+    static constexpr std::size_t kDefaultPictureBudget = std::size_t{72} << 20;
     void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
     [[nodiscard]] std::size_t pictureBudget() const { return budget_; }
     // Bytes of the decoded pictures alive now (handed out and still held by someone).

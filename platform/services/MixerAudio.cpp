@@ -21,9 +21,9 @@ void log(eng::Engine& e, eng::LogLevel level, const std::string& text) { e.log.w
 // A file's problem as the phrase of its one log line.
 std::string phraseOf(const std::string& problem) { return problem == "missing" ? "missing sound" : problem + ": sound"; }
 
-// What the decoder said, appended to a line about the file.
+// What a library printed, appended to the line about it.
 std::string withChatter(std::string line, const std::string& chatter) {
-    return chatter.empty() ? line : line + " (the decoder: " + chatter + ")";
+    return chatter.empty() ? line : line + " (it said: " + chatter + ")";
 }
 
 SDL_RWops* readerOf(const std::string& bytes) {
@@ -39,19 +39,24 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     generations_.assign(static_cast<std::size_t>(options_.channels), 0);
     if (!options_.openDevice) return;
 
+    // The sound system's libraries print their own reasons when there is no device.
+    StderrCapture capture;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log(engine_, eng::LogLevel::Warning, std::string("no audio device, playing silently: ") + SDL_GetError());
+        log(engine_, eng::LogLevel::Warning,
+            withChatter(std::string("no audio device, playing silently: ") + SDL_GetError(), capture.text()));
         return;
     }
     sdlAudioInit_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log(engine_, eng::LogLevel::Warning, std::string("cannot open the audio device, playing silently: ") + Mix_GetError());
+        log(engine_, eng::LogLevel::Warning,
+            withChatter(std::string("cannot open the audio device, playing silently: ") + Mix_GetError(), capture.text()));
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioInit_ = false;
         return;
     }
+    if (const std::string chatter = capture.text(); !chatter.empty()) log(engine_, eng::LogLevel::Debug, "audio device: " + chatter);
     open_ = true;
     Mix_AllocateChannels(options_.channels);
     Mix_VolumeMusic(MIX_MAX_VOLUME);

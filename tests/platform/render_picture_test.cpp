@@ -118,7 +118,8 @@ TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
     const struct {
         std::uint32_t w, h;
         bool fits;
-    } sizes[] = {{4096, 4096, true}, {4096, 1, true}, {4097, 1, false}, {1, 4097, false}, {16384, 16384, false},
+    } sizes[] = {{4096, 1024, true}, {2048, 2048, true}, {4096, 1, true}, {4097, 1, false}, {1, 4097, false},
+                 {4096, 1025, false}, {4096, 4096, false}, {16384, 16384, false},
                  {0x7fffffffu, 2, false}};
     for (const auto& c : sizes) {
         const std::string bytes = claimedPng(png, c.w, c.h);
@@ -147,7 +148,7 @@ TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
         EXPECT_EQ(sprite->contentSize().width, 0);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "oversized picture (16384 x 16384, more than 4096 on a side or 16 M pixels) \"huge.png\""}));
+                         "oversized picture (16384 x 16384, more than 4096 on a side or 4 M pixels) \"huge.png\""}));
 }
 
 TEST(HeaderImageSource, GivesRealSizesThroughTheTextureCacheAndRefusesBrokenFiles) {
