@@ -109,7 +109,8 @@ bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out
 const char* windowOptionsHelp() {
     return "  --fullscreen          start fullscreen (F11 toggles)\n"
            "  --windowed            start in a window (default)\n"
-           "  --size WxH            window size, e.g. 1280x720 (default 960x640)\n"
+           "  --size WxH            window size, e.g. 1280x720 (default 960x640; at most the\n"
+           "                        largest display)\n"
            "  --hidecursor          show no pointer (for touch screens)\n"
            "  --stats               print frame time and draw calls about once a second\n"
            "  --full-redraw         redraw the whole window every frame, not only what changed\n"

@@ -77,6 +77,21 @@ std::map<std::string, std::string> spoil(const fs::path& pack, const fs::path& d
     return done;
 }
 
+// Each line written once, and each file named by one line only (a refusal and a "missing" for
+// the same file would be two lines for one problem).
+void expectOneLineAProblem(const std::map<std::string, int>& problems) {
+    std::map<std::string, std::string> byName;
+    for (const auto& [line, n] : problems) {
+        EXPECT_EQ(n, 1) << line;
+        const auto end = line.rfind('"');
+        const auto start = end == std::string::npos || end == 0 ? std::string::npos : line.rfind('"', end - 1);
+        if (start == std::string::npos) continue;
+        const std::string name = line.substr(start + 1, end - start - 1);
+        const auto [it, fresh] = byName.emplace(name, line);
+        EXPECT_TRUE(fresh) << "two lines for " << name << ":\n  " << it->second << "\n  " << line;
+    }
+}
+
 // A manifest that lists the spoilt pack as it is now, so the program accepts it.
 void rewriteManifest(const fs::path& pack) {
     std::ostringstream out;
@@ -139,7 +154,7 @@ void playInTheWindow(const fs::path& work, std::uint32_t seed, const std::string
         if (e.value("type", "") == "log" && (e.value("level", "") == "warning" || e.value("level", "") == "error"))
             ++problems[e.value("tag", "") + ": " + e.value("text", "")];
     }
-    for (const auto& [line, n] : problems) EXPECT_EQ(n, 1) << line;
+    expectOneLineAProblem(problems);
     EXPECT_EQ(problems.count("engine: missing picture \"icons/horsecare-128.png\""), 1u) << "the icon costs one line";
     EXPECT_TRUE(nothingOpened(watch)) << "a file outside the pack was opened";
     EXPECT_GT(sounds, 0);
@@ -199,7 +214,7 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
                       << " s of virtual time, " << scenes.size() << " scenes, " << problems.size() << " problems logged"
                       << (engine.scenes.ended() ? ", the game ended" : "") << "\n";
         }
-        for (const auto& [line, n] : problems) EXPECT_EQ(n, 1) << line;
+        expectOneLineAProblem(problems);
         EXPECT_FALSE(problems.empty()) << "a spoilt pack and not one log line";
 
         EXPECT_TRUE(nothingOpened(watch)) << "a file outside the pack was opened";

@@ -300,11 +300,17 @@ TEST_P(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
 
 // A window asked for larger than any display is refused with a message saying so (a window of
 // 16384 x 16384 costs gigabytes); the same size left to the desktop is not checked.
-TEST(WindowOptions, AWindowLargerThanTheLargestDisplayIsRefused) {
+// The smallest window the tests open, never shown.
+plat::WindowOptions tinyHiddenWindow() {
     plat::WindowOptions o;
     o.width = 64;
     o.height = 64;
     o.hidden = true;
+    return o;
+}
+
+TEST(WindowOptions, AWindowLargerThanTheLargestDisplayIsRefused) {
+    plat::WindowOptions o = tinyHiddenWindow();
     std::string why;
     if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
     SDL_Rect bounds{};
@@ -326,10 +332,7 @@ TEST(WindowOptions, AWindowLargerThanTheLargestDisplayIsRefused) {
 // display alone rather than wait on it.
 TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    plat::WindowOptions o;
-    o.width = 64;
-    o.height = 64;
-    o.hidden = true;
+    plat::WindowOptions o = tinyHiddenWindow();
     {
         std::string why;
         if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
