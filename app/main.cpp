@@ -139,7 +139,8 @@ Options parse(int argc, char** argv) {
             char* end = nullptr;
             const unsigned long n = std::strtoul(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xffffffffUL) {
-                std::fprintf(stderr, "horsecare: --seed needs a whole number from 0 to 4294967295, not '%s'\n", eng::excerpt(v).c_str());
+                std::fprintf(stderr, "horsecare: --seed needs a whole number from 0 to 4294967295, not '%s'\n",
+                             eng::excerpt(v).c_str());
                 std::exit(2);
             }
             o.seed = static_cast<std::uint32_t>(n);
@@ -177,7 +178,8 @@ plat::PackLookup findPack(const Options& o) {
 void chooseLanguage(const Options& o, eng::Engine& engine) {
     const auto choice = plat::chooseLanguage(o.lang, plat::localeLanguages(std::getenv),
                                              [&engine](const std::string& code) { return engine.files.hasLanguage(code); });
-    if (!choice.missing.empty()) engine.log.warning("language " + eng::excerpt(choice.missing) + " is not in the pack; playing in English");
+    if (!choice.missing.empty())
+        engine.log.warning("language " + eng::excerpt(choice.missing) + " is not in the pack; playing in English");
     engine.files.setLanguage(choice.code == "en" ? std::string() : choice.code);
 }
 
@@ -282,7 +284,8 @@ int main(int argc, char** argv) {
             std::string why;
             const auto text = eng::ScriptRunner::readFile(options.script, &why);
             if (!text) {
-                std::fprintf(stderr, "horsecare: cannot read the script '%s': %s\n", eng::excerpt(options.script).c_str(), why.c_str());
+                std::fprintf(stderr, "horsecare: cannot read the script '%s': %s\n",
+                             eng::excerpt(options.script).c_str(), why.c_str());
                 return 2;
             }
             runner = std::make_unique<eng::ScriptRunner>(engine, *text, options.script);

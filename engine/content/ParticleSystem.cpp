@@ -168,7 +168,8 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     std::string problem;
     const auto text = e->files.readText(file, problem);
     if (!text) {
-        e->log.warning(namedProblem(problem == "missing" ? "missing particle file" : problem + ": particle file", file));
+        e->log.warning(
+            namedProblem(problem == "missing" ? "missing particle file" : problem + ": particle file", file));
         return ps;
     }
     std::string why;

@@ -94,7 +94,8 @@ std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
     return std::move(f.path);
 }
 
-std::optional<std::string> FileLookup::read(const std::string& name, std::uint64_t maxBytes, std::string& problem) const {
+std::optional<std::string> FileLookup::read(const std::string& name, std::uint64_t maxBytes,
+                                            std::string& problem) const {
     Found f = find(name);
     if (!f.path) {
         problem = f.refused.empty() ? "missing" : f.refused;

@@ -10,7 +10,9 @@
 namespace eng {
 
 namespace {
-std::size_t bytesOf(const Texture& t) { return std::size_t(std::max(0, t.width())) * std::size_t(std::max(0, t.height())) * 4; }
+std::size_t bytesOf(const Texture& t) {
+    return std::size_t(std::max(0, t.width())) * std::size_t(std::max(0, t.height())) * 4;
+}
 std::size_t mebibytes(std::size_t bytes) { return bytes >> 20; }
 }  // namespace
 

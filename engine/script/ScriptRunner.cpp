@@ -616,8 +616,8 @@ int ScriptRunner::run() {
     if (status == Passed && engine_.scenes.ended()) status = engine_.scenes.exitStatus();
     engine_.trace.emit("scriptEnd", {{"status", status}});
     if (traceFile_ && !traceFile_->flush() && (status == Passed || status > TimedOut)) {
-        status = fail(Failed, name_ + ": cannot write the trace file " + excerpt(traceName_.string()) +
-                                  " (is the disk full?)");
+        status = fail(Failed,
+                      name_ + ": cannot write the trace file " + excerpt(traceName_.string()) + " (is the disk full?)");
     }
     return status;
 }

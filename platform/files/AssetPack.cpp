@@ -69,7 +69,8 @@ std::string checkPack(const fs::path& dir) {
         if (tab == std::string_view::npos || tab == 0) return damaged;
         const std::string_view size = line.substr(tab + 1, line.find('\t', tab + 1) - (tab + 1));
         std::uintmax_t want = 0;
-        if (size.empty() || std::from_chars(size.data(), size.data() + size.size(), want).ptr != size.data() + size.size()) {
+        if (size.empty() ||
+            std::from_chars(size.data(), size.data() + size.size(), want).ptr != size.data() + size.size()) {
             return damaged;
         }
         const std::string name(line.substr(0, tab));

@@ -83,8 +83,8 @@ fs::path takeOverSettings(const fs::path& former, const fs::path& current, eng::
     if (!old.present || !old.regular) return current;  // nothing, or nothing that can be read without blocking
     const Held now = look(to);
     std::error_code ec;
-    const std::string what = old.link ? from.string() + " (a link to " + fs::read_symlink(from, ec).string() + ")"
-                                      : from.string();
+    const std::string what =
+        old.link ? from.string() + " (a link to " + fs::read_symlink(from, ec).string() + ")" : from.string();
     if (now.present) {
         if (!now.regular) return current;  // a folder or FIFO: the store itself says what is wrong
         // A move cut short by a kill leaves the old copy behind.

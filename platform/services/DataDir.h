@@ -23,8 +23,8 @@ namespace plat {
 
 // For tests: how the takeover behaves where the folders lie on two file systems.
 struct SettingsMoveHooks {
-    bool forceCopy = false;                // copy and remove, as across file systems
-    std::function<bool()> afterCopy;       // false stops there, as a kill would
+    bool forceCopy = false;           // copy and remove, as across file systems
+    std::function<bool()> afterCopy;  // false stops there, as a kill would
 };
 
 // Moves the settings file of `former` into `current`, so a player keeps the choices made with

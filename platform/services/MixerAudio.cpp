@@ -19,7 +19,9 @@ float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)
 void log(eng::Engine& e, eng::LogLevel level, const std::string& text) { e.log.write(level, "audio", text); }
 
 // A file's problem as the phrase of its one log line.
-std::string phraseOf(const std::string& problem) { return problem == "missing" ? "missing sound" : problem + ": sound"; }
+std::string phraseOf(const std::string& problem) {
+    return problem == "missing" ? "missing sound" : problem + ": sound";
+}
 
 // What a library printed, appended to the line about it.
 std::string withChatter(std::string line, const std::string& chatter) {
@@ -50,13 +52,15 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log(engine_, eng::LogLevel::Warning,
-            withChatter(std::string("cannot open the audio device, playing silently: ") + Mix_GetError(), capture.text()));
+            withChatter(std::string("cannot open the audio device, playing silently: ") + Mix_GetError(),
+                        capture.text()));
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioInit_ = false;
         return;
     }
-    if (const std::string chatter = capture.text(); !chatter.empty()) log(engine_, eng::LogLevel::Debug, "audio device: " + chatter);
+    if (const std::string chatter = capture.text(); !chatter.empty())
+        log(engine_, eng::LogLevel::Debug, "audio device: " + chatter);
     open_ = true;
     Mix_AllocateChannels(options_.channels);
     Mix_VolumeMusic(MIX_MAX_VOLUME);
@@ -113,12 +117,12 @@ double MixerAudio::decodedSeconds(const Mix_Chunk& c) const {
 
 Mix_Chunk* MixerAudio::decodeEffect(const std::string& name, const std::string& bytes) {
     const auto tooLong = [&](double seconds, const std::string& chatter) {
-        reportOnce(name, withChatter(eng::namedProblem("sound of " + std::to_string(std::lround(seconds)) +
-                                                           " s, longer than an effect may be (" +
-                                                           std::to_string(std::lround(options_.maxEffectSeconds)) +
-                                                           " s):",
-                                                       name),
-                                     chatter));
+        reportOnce(name,
+                   withChatter(eng::namedProblem("sound of " + std::to_string(std::lround(seconds)) +
+                                                     " s, longer than an effect may be (" +
+                                                     std::to_string(std::lround(options_.maxEffectSeconds)) + " s):",
+                                                 name),
+                               chatter));
         return nullptr;
     };
     StderrCapture capture;
@@ -140,7 +144,8 @@ Mix_Chunk* MixerAudio::decodeEffect(const std::string& name, const std::string& 
         Mix_FreeChunk(c);
         return tooLong(seconds, chatter);
     }
-    if (!chatter.empty()) reportOnce(name, eng::namedProblem("the decoder complained about sound", name) + ": " + chatter);
+    if (!chatter.empty())
+        reportOnce(name, eng::namedProblem("the decoder complained about sound", name) + ": " + chatter);
     return c;
 }
 
@@ -218,8 +223,9 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
             music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
             const std::string chatter = capture.text();
             if (!music_) {
-                reportOnce(path, withChatter(eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
-                                             chatter));
+                reportOnce(path, withChatter(
+                                     eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
+                                     chatter));
             } else if (!chatter.empty()) {
                 reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
             }

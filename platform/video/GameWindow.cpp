@@ -161,7 +161,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     if (o.icon) {
         Picture& icon = const_cast<Picture&>(*o.icon);
         if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
-                                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
             SDL_SetWindowIcon(w->window_, s);
             SDL_FreeSurface(s);
         }

@@ -60,7 +60,8 @@ void GlImageSource::work() {
         ++decoding_;
         // Decoding holds a picture twice for a moment: large ones wait until the others are done.
         std::size_t bytes = 0;
-        if (const auto t = job.texture.lock()) bytes = std::size_t(std::max(0, t->width())) * std::size_t(std::max(0, t->height())) * 4;
+        if (const auto t = job.texture.lock())
+            bytes = std::size_t(std::max(0, t->width())) * std::size_t(std::max(0, t->height())) * 4;
         room_.wait(lock, [&] { return stop_ || decodingBytes_ == 0 || decodingBytes_ + bytes <= kMaxDecodingBytes; });
         decodingBytes_ += bytes;
         lock.unlock();

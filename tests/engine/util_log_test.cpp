@@ -36,8 +36,8 @@ TEST(Log, QuotedOutsideTextIsCutShort) {
     EXPECT_EQ(eng::excerpt(longer), std::string(eng::kExcerptBytes, 'x') + "... (200000 bytes)");
     // "ä" is two bytes; cut at 5 would split the third one.
     EXPECT_EQ(eng::excerpt("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 5), "\xc3\xa4\xc3\xa4... (8 bytes)");
-    EXPECT_EQ(eng::namedProblem("missing picture", longer).size(), std::string("missing picture \"\"").size() +
-                                                                       eng::excerpt(longer).size());
+    EXPECT_EQ(eng::namedProblem("missing picture", longer).size(),
+              std::string("missing picture \"\"").size() + eng::excerpt(longer).size());
 }
 
 }  // namespace

@@ -136,9 +136,9 @@ void playInTheWindow(const fs::path& work, std::uint32_t seed, const std::string
     // A hang fails too: `timeout` ends the program long before the test's own time is up.
     const std::string command = "timeout -k 5 150 env LC_ALL= LANG=C LANGUAGE= '" HORSECARE_PROGRAM "' --assets '" +
                                 pack.string() + "' --data-dir '" + (work / "data-window").string() + "' --seed " +
-                                std::to_string(seed) + " --size 480x320 --script '" + (work / "window.script").string() +
-                                "' --trace '" + (work / "window.trace").string() + "' > '" +
-                                (work / "window.out").string() + "' 2>&1";
+                                std::to_string(seed) + " --size 480x320 --script '" +
+                                (work / "window.script").string() + "' --trace '" + (work / "window.trace").string() +
+                                "' > '" + (work / "window.out").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream out(work / "window.out");
     const std::string printed((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

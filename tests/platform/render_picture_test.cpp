@@ -118,9 +118,9 @@ TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
     const struct {
         std::uint32_t w, h;
         bool fits;
-    } sizes[] = {{4096, 1024, true}, {2048, 2048, true}, {4096, 1, true}, {4097, 1, false}, {1, 4097, false},
-                 {4096, 1025, false}, {4096, 4096, false}, {16384, 16384, false},
-                 {0x7fffffffu, 2, false}};
+    } sizes[] = {{4096, 1024, true},  {2048, 2048, true},    {4096, 1, true},
+                 {4097, 1, false},    {1, 4097, false},      {4096, 1025, false},
+                 {4096, 4096, false}, {16384, 16384, false}, {0x7fffffffu, 2, false}};
     for (const auto& c : sizes) {
         const std::string bytes = claimedPng(png, c.w, c.h);
         EXPECT_EQ(both(bytes).has_value(), c.fits) << c.w << " x " << c.h;

@@ -405,10 +405,10 @@ TEST_F(DataDirectory, TheSettingsMoveNeverForgetsTheSetting) {
         Old old;
         std::optional<std::string> now;  // the new file before the move, if any
         bool twoFileSystems, kill;
-        bool soundOn;                // what the store reads afterwards
-        bool oldLeft;                // the old file is still there
-        const char* logged;          // the line it says, in part
-        bool asideKept;              // an unusable new file was kept aside
+        bool soundOn;        // what the store reads afterwards
+        bool oldLeft;        // the old file is still there
+        const char* logged;  // the line it says, in part
+        bool asideKept;      // an unusable new file was kept aside
     };
     const Case cases[] = {
         {"same file system", Old::File, std::nullopt, false, false, false, false, "moved the settings", false},
@@ -416,7 +416,8 @@ TEST_F(DataDirectory, TheSettingsMoveNeverForgetsTheSetting) {
         {"two file systems, killed", Old::File, std::nullopt, true, true, false, false, "already has", false},
         {"symbolic link", Old::Link, std::nullopt, false, false, false, false, "(a link to ", false},
         {"empty new file", Old::File, std::string(), false, false, false, false, "moved the settings", false},
-        {"corrupt new file", Old::File, std::string("{\"format\": 1, \"val"), false, false, false, false, "moved it to", true},
+        {"corrupt new file", Old::File, std::string("{\"format\": 1, \"val"), false, false, false, false, "moved it to",
+         true},
         {"newer new file", Old::File, on, false, false, true, true, "", false},
     };
     for (const Case& c : cases) {
