@@ -64,11 +64,12 @@ void GlImageSource::work() {
             bytes = std::size_t(std::max(0, t->width())) * std::size_t(std::max(0, t->height())) * 4;
         room_.wait(lock, [&] { return stop_ || decodingBytes_ == 0 || decodingBytes_ + bytes <= kMaxDecodingBytes; });
         decodingBytes_ += bytes;
+        const bool stopping = stop_;
         lock.unlock();
         Decoded out;
         out.texture = job.texture;
-        // A texture nobody holds any more needs no pixels.
-        if (!job.texture.expired()) {
+        // A texture nobody holds any more needs no pixels, nor one asked for while closing.
+        if (!stopping && !job.texture.expired()) {
             out.picture = decodePictureFile(job.path);
             if (out.picture) premultiply(*out.picture);
         }
