@@ -17,14 +17,15 @@
 #include "engine/core/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/MemorySettings.h"
+#include "engine/util/Excerpt.h"
 #include "platform/DesktopLoop.h"
 #include "platform/input/VirtualPad.h"
 #include "platform/files/AssetPack.h"
 #include "platform/files/HeaderImageSource.h"
+#include "platform/files/PackPicture.h"
 #include "platform/services/CurlHttp.h"
-#include "platform/services/DataDir.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/DesktopHost.h"
-#include "platform/services/FileSettings.h"
 #include "platform/services/LocaleLanguage.h"
 #include "platform/services/LogOptions.h"
 #include "platform/services/MixerAudio.h"
@@ -139,12 +140,13 @@ Options parse(int argc, char** argv) {
             char* end = nullptr;
             const unsigned long n = std::strtoul(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xffffffffUL) {
-                std::fprintf(stderr, "horsecare: --seed needs a whole number from 0 to 4294967295, not '%s'\n", v.c_str());
+                std::fprintf(stderr, "horsecare: --seed needs a whole number from 0 to 4294967295, not '%s'\n",
+                             eng::excerpt(v).c_str());
                 std::exit(2);
             }
             o.seed = static_cast<std::uint32_t>(n);
         } else {
-            std::fprintf(stderr, "horsecare: unknown option '%s'\nTry 'horsecare --help'.\n", a.c_str());
+            std::fprintf(stderr, "horsecare: unknown option '%s'\nTry 'horsecare --help'.\n", eng::excerpt(a).c_str());
             std::exit(2);
         }
     }
@@ -269,10 +271,7 @@ int main(int argc, char** argv) {
         engine.files.setRoot(pack.root);
         engine.log.info("the asset pack in " + pack.root.string());
 
-        const std::filesystem::path dataDir = plat::openSettingsDirectory(options.dataDir, &engine.log);
-        auto settings = std::make_unique<plat::FileSettings>(dataDir, &engine.log);
-        settings->setTrace(&engine.trace);
-        engine.setSettings(std::move(settings));
+        (void)plat::installSettings(engine, options.dataDir);
         plat::registerDesktopHost(engine.host);
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
 
@@ -292,23 +291,26 @@ int main(int argc, char** argv) {
             std::string why;
             const auto text = eng::ScriptRunner::readFile(options.script, &why);
             if (!text) {
-                std::fprintf(stderr, "horsecare: cannot read the script '%s': %s\n", options.script.c_str(), why.c_str());
+                std::fprintf(stderr, "horsecare: cannot read the script '%s': %s\n",
+                             eng::excerpt(options.script).c_str(), why.c_str());
                 return 2;
             }
             runner = std::make_unique<eng::ScriptRunner>(engine, *text, options.script);
             addGameQueries(*runner, engine);
         }
+        // The trace of a run without a script; a script's runner keeps its own.
+        std::shared_ptr<std::ofstream> traceFile;
         if (!options.trace.empty()) {
             bool ok = false;
             if (runner) {
                 ok = runner->writeTraceTo(options.trace);
             } else {
-                auto file = std::make_shared<std::ofstream>(options.trace);
-                ok = static_cast<bool>(*file);
-                if (ok) engine.trace.addListener([file](const nlohmann::json& e) { *file << e.dump() << '\n'; });
+                traceFile = std::make_shared<std::ofstream>(options.trace);
+                ok = static_cast<bool>(*traceFile);
+                if (ok) engine.trace.addListener([f = traceFile](const nlohmann::json& e) { *f << e.dump() << '\n'; });
             }
             if (!ok) {
-                std::fprintf(stderr, "horsecare: cannot write the trace '%s'\n", options.trace.c_str());
+                std::fprintf(stderr, "horsecare: cannot write the trace '%s'\n", eng::excerpt(options.trace).c_str());
                 return 2;
             }
         }
@@ -321,7 +323,9 @@ int main(int argc, char** argv) {
             plat::WindowOptions w = options.window;
             w.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
             w.appId = HORSECARE_APP_ID;
-            w.iconPath = (pack.root / "icons/horsecare-128.png").string();
+            // Through the pack's guards like any picture; a bad one costs only the icon. Desktops
+            // take icons of a few hundred pixels at most (a larger one breaks an X request).
+            w.icon = plat::decodePackPicture(engine.files, engine.log, "icons/horsecare-128.png", 256);
             loop = std::make_unique<plat::DesktopLoop>(engine, w);
             loop->setLifecycleHooks([app] { app->enterBackground(); }, [app] { app->enterForeground(); });
         }
@@ -359,6 +363,11 @@ int main(int argc, char** argv) {
             status = runner->run();
         } else {
             status = loop->run();
+        }
+        if (traceFile && !traceFile->flush()) {
+            std::fprintf(stderr, "horsecare: cannot write the trace '%s' (is the disk full?)\n",
+                         eng::excerpt(options.trace).c_str());
+            if (status == 0) status = 1;
         }
         runner.reset();
         pad.reset();

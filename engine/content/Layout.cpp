@@ -10,6 +10,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ColorRect.h"
 #include "engine/nodes/ScrollView.h"
+#include "engine/util/Excerpt.h"
 
 namespace eng::layout {
 
@@ -344,8 +345,12 @@ std::optional<std::string> readLayout(const std::string& name) {
     Engine* e = Engine::current();
     if (!e) return std::nullopt;
     const std::string file = fileFor(name);
-    auto text = e->files.readText(file);
-    if (!text) e->log.warning("missing layout \"" + name + "\" (looked for \"" + file + "\")");
+    std::string problem;
+    auto text = e->files.readText(file, problem);
+    if (!text) {
+        e->log.warning(namedProblem(problem == "missing" ? "missing layout" : problem + ": layout", name) +
+                       " (looked for \"" + excerpt(file) + "\")");
+    }
     return text;
 }
 

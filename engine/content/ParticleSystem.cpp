@@ -11,6 +11,7 @@
 
 #include "engine/content/Codec.h"
 #include "engine/core/Engine.h"
+#include "engine/util/Excerpt.h"
 
 namespace eng {
 
@@ -164,9 +165,11 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) 
     ps->file_ = file;
     Engine* e = Engine::current();
     if (!e) return ps;
-    const auto text = e->files.readText(file);
+    std::string problem;
+    const auto text = e->files.readText(file, problem);
     if (!text) {
-        e->log.warning("missing particle file \"" + file + "\"");
+        e->log.warning(
+            namedProblem(problem == "missing" ? "missing particle file" : problem + ": particle file", file));
         return ps;
     }
     std::string why;

@@ -4,6 +4,7 @@
 
 #include "engine/files/LanguageCode.h"
 #include "engine/files/ReadFile.h"
+#include "engine/util/Excerpt.h"
 #include "engine/util/Log.h"
 
 namespace fs = std::filesystem;
@@ -78,36 +79,54 @@ bool FileLookup::insideRoot(const fs::path& p) const {
     return true;
 }
 
-std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
-    if (!isSafeName(name)) {
-        if (log_) log_->warning("refused asset name outside the asset root: \"" + name + "\"");
-        return std::nullopt;
-    }
+FileLookup::Found FileLookup::find(const std::string& name) const {
+    if (!isSafeName(name)) return {std::nullopt, "refused asset name outside the asset root"};
     std::vector<fs::path> places{fs::path(name)};
     for (const auto& dir : searchPaths_) places.push_back(fs::path(dir) / name);
-    std::vector<fs::path> candidates;
+    Found found;
     for (const auto& p : places) {
-        if (!language_.empty()) candidates.push_back(root_ / "lang" / language_ / p);
-        candidates.push_back(root_ / p);
-    }
-    for (const auto& c : candidates) {
-        std::error_code ec;
-        if (!fs::is_regular_file(c, ec)) continue;
-        if (!insideRoot(c)) {
-            if (log_) log_->warning("refused asset that leads outside the asset root: \"" + name + "\"");
-            return std::nullopt;
+        for (const bool translated : {true, false}) {
+            if (translated && language_.empty()) continue;
+            const fs::path c = translated ? root_ / "lang" / language_ / p : root_ / p;
+            std::error_code ec;
+            if (!fs::is_regular_file(c, ec)) continue;
+            if (insideRoot(c)) {
+                found.path = c;
+                return found;
+            }
+            if (!translated) return {std::nullopt, "refused asset that leads outside the asset root"};
+            // A bad translation costs only the translation.
+            if (found.refused.empty()) found.refused = "refused translated asset that leads outside the asset root";
         }
-        return c;
     }
-    return std::nullopt;
+    return found;
 }
 
-std::optional<std::string> FileLookup::readText(const std::string& name) const {
-    const auto path = resolve(name);
-    if (!path) return std::nullopt;
-    FileRead r = readRegularFile(*path);
-    if (!r.ok()) return std::nullopt;
+std::optional<fs::path> FileLookup::resolve(const std::string& name) const {
+    Found f = find(name);
+    if (!f.refused.empty() && log_) log_->warning(namedProblem(f.refused, name));
+    return std::move(f.path);
+}
+
+std::optional<std::string> FileLookup::read(const std::string& name, std::uint64_t maxBytes,
+                                            std::string& problem) const {
+    Found f = find(name);
+    if (!f.path) {
+        problem = f.refused.empty() ? "missing" : f.refused;
+        return std::nullopt;
+    }
+    if (!f.refused.empty() && log_) log_->warning(namedProblem(f.refused, name));
+    FileRead r = readRegularFile(*f.path, maxBytes);
+    if (!r.ok()) {
+        problem = r.why;
+        return std::nullopt;
+    }
+    problem.clear();
     return std::move(r.bytes);
+}
+
+std::optional<std::string> FileLookup::readText(const std::string& name, std::string& problem) const {
+    return read(name, kMaxTextBytes, problem);
 }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,12 +31,29 @@ public:
     [[nodiscard]] const std::vector<std::string>& searchPaths() const { return searchPaths_; }
     void setLog(Log* log) { log_ = log; }
 
-    // The existing regular file the name stands for, or nothing.
+    // Where a name leads, logging nothing. `refused` names what was refused on the way, as a log
+    // phrase ("refused asset that leads outside the asset root"): the name itself (then no
+    // path), or a translated file that leads out of the pack, passed over for the untranslated
+    // one (then the path is that one, when it exists).
+    struct Found {
+        std::optional<std::filesystem::path> path;
+        std::string refused;
+    };
+    [[nodiscard]] Found find(const std::string& name) const;
+    // The existing regular file the name stands for, or nothing; a refusal is logged (once).
     [[nodiscard]] std::optional<std::filesystem::path> resolve(const std::string& name) const;
+    // The one way to read a pack file: found as resolve() finds it, then read without blocking
+    // (no FIFO or device), only when it is a regular file of at most `maxBytes`. Nothing when it
+    // is missing or refused; `problem` then says why as a log phrase ("missing", "refused asset
+    // ...", "is not a regular file", "is N bytes, more than M") for the caller's one line. A
+    // translated file passed over is logged here, since the untranslated one is read instead.
+    [[nodiscard]] std::optional<std::string> read(const std::string& name, std::uint64_t maxBytes,
+                                                  std::string& problem) const;
     // Whether the name may be looked up at all (relative, no "..", not empty).
     [[nodiscard]] static bool isSafeName(const std::string& name);
-    // Reads a whole file found through resolve(); nothing when it is missing or unreadable.
-    [[nodiscard]] std::optional<std::string> readText(const std::string& name) const;
+    // A text file of the pack (a layout, a particle file): read() with kMaxTextBytes.
+    static constexpr std::uint64_t kMaxTextBytes = std::uint64_t{8} << 20;
+    [[nodiscard]] std::optional<std::string> readText(const std::string& name, std::string& problem) const;
 
 private:
     [[nodiscard]] bool insideRoot(const std::filesystem::path& p) const;

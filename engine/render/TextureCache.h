@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -15,8 +17,22 @@ class Log;
 
 // Pictures by asset name, loaded once and shared. Dropping the cache keeps alive every
 // texture that a node still shows.
+//
+// Decoded pictures have a ceiling: every picture the cache handed out and that is still alive
+// counts with 4 bytes a pixel of its size. A picture that would pass the budget first lets go of
+// the cached ones nothing shows; when that is not enough it is refused (null, as if missing).
+// Each of the two is logged once a run. Main thread only.
 class TextureCache {
 public:
+    // Twice the game's busiest moment (34 MiB: a scene and the one fading out), with room.
+    static constexpr std::size_t kDefaultPictureBudget = std::size_t{72} << 20;
+    void setPictureBudget(std::size_t bytes) { budget_ = bytes; }
+    [[nodiscard]] std::size_t pictureBudget() const { return budget_; }
+    // Bytes of the decoded pictures alive now (handed out and still held by someone).
+    [[nodiscard]] std::size_t pictureBytes() const;
+    // The most pictureBytes() has been this run, as each picture was admitted.
+    [[nodiscard]] std::size_t peakPictureBytes() const { return peak_; }
+
     void setSource(ImageSource* source) { source_ = source; }
     void setFiles(const FileLookup* files) { files_ = files; }
     void setLog(Log* log) { log_ = log; }
@@ -44,6 +60,9 @@ private:
     const FileLookup* files_ = nullptr;
     Log* log_ = nullptr;
     [[nodiscard]] TexturePtr loadFile(const std::string& name);
+    // Whether the budget has room for the new texture (after letting go of unused ones).
+    [[nodiscard]] bool admit(const TexturePtr& tex, const std::string& name);
+    void letGoOfUnused();
 
     void keepRecent(const TexturePtr& tex);
 
@@ -52,6 +71,10 @@ private:
     std::deque<TexturePtr> recent_;  // oldest first
     std::size_t recentBytes_ = 0;
     std::unordered_set<std::string> reported_;
+    std::size_t budget_ = kDefaultPictureBudget;
+    mutable std::vector<std::pair<std::weak_ptr<Texture>, std::size_t>> alive_;  // every texture handed out
+    bool refusedOnce_ = false;
+    std::size_t peak_ = 0;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/files/ReadFile.h"
+#include "engine/util/Excerpt.h"
 #include "engine/script/PointerCommands.h"
 #include "engine/ui/Menu.h"
 
@@ -121,7 +122,7 @@ ScriptRunner::~ScriptRunner() {
 }
 
 std::optional<std::string> ScriptRunner::readFile(const std::filesystem::path& file, std::string* why) {
-    FileRead r = readRegularFile(file);
+    FileRead r = readRegularFile(file, kMaxScriptBytes);
     if (!r.ok()) {
         if (why) *why = r.why;
         return std::nullopt;
@@ -135,11 +136,9 @@ void ScriptRunner::registerQuery(const std::string& name, Query fn) {
 
 bool ScriptRunner::writeTraceTo(const std::filesystem::path& file) {
     auto f = std::make_shared<std::ofstream>(file, std::ios::trunc);
-    if (!*f) {
-        *err_ << name_ << ": cannot write the trace file " << file.string() << "\n";
-        return false;
-    }
+    if (!*f) return false;
     traceFile_ = f;
+    traceName_ = file;
     // The stream is shared with the listener, which may outlive this runner.
     engine_.trace.addListener([f](const nlohmann::json& record) {
         *f << record.dump() << '\n';
@@ -178,6 +177,12 @@ void ScriptRunner::installBuiltins() {
     queries_["listeners"] = [this](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) error = "listeners takes no words";
         return std::to_string(engine_.input ? engine_.input->listenerCount() : 0);
+    };
+    queries_["pictures"] = [this](const std::vector<std::string>& args, std::string& error) {
+        const bool peak = args.size() == 1 && args[0] == "peak";
+        if (!args.empty() && !peak) error = "pictures takes no words, or peak";
+        const std::size_t bytes = peak ? engine_.textures.peakPictureBytes() : engine_.textures.pictureBytes();
+        return formatNumber(std::round(static_cast<double>(bytes) / (1 << 20) * 10) / 10);
     };
     queries_["pointer"] = [this](const std::vector<std::string>& args, std::string& error) {
         return pointer_script::query(engine_.pointer, args, error);
@@ -253,6 +258,7 @@ std::optional<std::string> ScriptRunner::query(const std::string& line, std::str
 
 bool ScriptRunner::parse() {
     commands_.clear();
+    linesRead_ = 0;
     return parseText(script_, name_, 0, 0);
 }
 
@@ -264,12 +270,15 @@ bool ScriptRunner::parseText(const std::string& script, const std::string& name,
     std::string text;
     int lineNo = 0;
     auto bad = [&](const std::string& message) {
-        failure_ = name + ":" + std::to_string(lineNo) + ": " + message + ": " + text;
+        failure_ = name + ":" + std::to_string(lineNo) + ": " + excerpt(message) + ": " + excerpt(text);
         *err_ << failure_ << "\n";
         return false;
     };
     while (std::getline(in, text)) {
         ++lineNo;
+        if (++linesRead_ > lineLimit_) {
+            return bad("the script and its includes pass " + std::to_string(lineLimit_) + " lines");
+        }
         std::vector<std::string> w;
         if (!splitWords(text, w)) return bad("unterminated quote");
         if (w.empty()) continue;
@@ -277,14 +286,15 @@ bool ScriptRunner::parseText(const std::string& script, const std::string& name,
             if (w.size() != 2) return bad("include needs one file");
             if (depth >= kMaxIncludeDepth) return bad("includes nested too deeply");
             const std::filesystem::path file = std::filesystem::path(name).parent_path() / w[1];
-            const auto included = readFile(file);
-            if (!included) return bad("cannot read '" + file.string() + "'");
+            std::string why;
+            const auto included = readFile(file, &why);
+            if (!included) return bad("cannot read '" + excerpt(file.string()) + "': " + why);
             if (!parseText(*included, file.string(), depth + 1, depth == 0 ? lineNo : outerLine)) return false;
             continue;
         }
         Command c;
         c.line = depth == 0 ? lineNo : outerLine;
-        c.text = text;
+        c.text = excerpt(text);
         std::size_t at = 1;
         // Reads one point: "@NODE" or "X Y".
         auto point = [&](Point& p) {
@@ -448,8 +458,8 @@ bool ScriptRunner::resolve(const Point& p, float& x, float& y, const Command& c)
 }
 
 int ScriptRunner::fail(int status, const std::string& message) {
-    failure_ = message;
-    *err_ << message << "\n";
+    failure_ = excerpt(message, 8 * kExcerptBytes);
+    *err_ << failure_ << "\n";
     return status;
 }
 
@@ -558,7 +568,7 @@ int ScriptRunner::execute(const Command& c) {
         }
         case Op::Screenshot:
             if (!screenshot_) {
-                *err_ << where << "warning: no renderer, screenshot " << c.file << " skipped\n";
+                *err_ << where << "warning: no renderer, screenshot " << excerpt(c.file) << " skipped\n";
                 return Passed;
             }
             if (!screenshot_(c.file)) return fail(Failed, where + "the screenshot " + c.file + " could not be written");
@@ -605,6 +615,10 @@ int ScriptRunner::run() {
     }
     if (status == Passed && engine_.scenes.ended()) status = engine_.scenes.exitStatus();
     engine_.trace.emit("scriptEnd", {{"status", status}});
+    if (traceFile_ && !traceFile_->flush() && (status == Passed || status > TimedOut)) {
+        status = fail(Failed,
+                      name_ + ": cannot write the trace file " + excerpt(traceName_.string()) + " (is the disk full?)");
+    }
     return status;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -41,13 +42,22 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Reads a script file; nothing when it is not a readable regular file (`why` then says why).
+    // A script file is at most this large, and a script with all its includes at most this
+    // many lines (an include fan-out grows fast); more is a script error (status 2).
+    static constexpr std::uint64_t kMaxScriptBytes = std::uint64_t{16} << 20;
+    static constexpr std::size_t kMaxScriptLines = 250000;
+    void setLineLimit(std::size_t lines) { lineLimit_ = lines; }
+
+    // Reads a script file; nothing when it is not a readable regular file of at most
+    // kMaxScriptBytes (`why` then says why).
     [[nodiscard]] static std::optional<std::string> readFile(const std::filesystem::path& file,
                                                              std::string* why = nullptr);
 
     // Adds a query (`print NAME ...`, `expect NAME ... OP VALUE`); replaces one of that name.
     void registerQuery(const std::string& name, Query fn);
-    // Writes every trace event, one JSON object a line, to the file. False when it cannot be opened.
+    // Writes every trace event, one JSON object a line, to the file. False when it cannot be
+    // opened (the caller says so). A write that fails later (a full disk) fails the run with
+    // status 1, unless it failed already.
     bool writeTraceTo(const std::filesystem::path& file);
     void setScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
     void setFrameHook(FrameHook hook) { frameHook_ = std::move(hook); }
@@ -99,6 +109,9 @@ private:
     std::ostream* err_;
     std::string failure_;
     std::shared_ptr<std::ostream> traceFile_;
+    std::filesystem::path traceName_;
+    std::size_t lineLimit_ = kMaxScriptLines;
+    std::size_t linesRead_ = 0;  // of the script and its includes, while parsing
 };
 
 }  // namespace eng

@@ -1,10 +1,15 @@
 #include "platform/files/AssetPack.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "engine/files/FileLookup.h"
+#include "engine/files/ReadFile.h"
+#include "engine/util/Excerpt.h"
 
 namespace plat {
 
@@ -46,25 +51,36 @@ std::vector<Place> placesOf(const PackPlaces& p) {
 }  // namespace
 
 std::string checkPack(const fs::path& dir) {
-    std::ifstream in(dir / kPackManifest);
-    if (!in) return std::string("it has no ") + kPackManifest;
+    const eng::FileRead manifest = eng::readRegularFile(dir / kPackManifest, kMaxManifestBytes);
+    if (manifest.status == eng::FileRead::Status::Missing) return std::string("it has no ") + kPackManifest;
+    if (!manifest.ok()) return std::string("its ") + kPackManifest + " " + manifest.why;
+    const std::string damaged = std::string("its ") + kPackManifest + " is damaged";
     std::size_t listed = 0;
     std::size_t bad = 0;
     std::string first;
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::string_view text = manifest.bytes;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t stop = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, stop - start);
+        start = stop + 1;
         if (line.empty() || line[0] == '#') continue;
-        const auto tab = line.rfind('\t');
+        // "path<TAB>bytes", and any further columns after another tab.
+        const auto tab = line.find('\t');
+        if (tab == std::string_view::npos || tab == 0) return damaged;
+        const std::string_view size = line.substr(tab + 1, line.find('\t', tab + 1) - (tab + 1));
         std::uintmax_t want = 0;
-        const char* end = line.data() + line.size();
-        if (tab == std::string::npos || tab == 0 || std::from_chars(line.data() + tab + 1, end, want).ptr != end) {
-            return std::string("its ") + kPackManifest + " is damaged";
+        if (size.empty() ||
+            std::from_chars(size.data(), size.data() + size.size(), want).ptr != size.data() + size.size()) {
+            return damaged;
         }
+        const std::string name(line.substr(0, tab));
+        // A name that would lead out of the pack is never looked at.
+        if (!eng::FileLookup::isSafeName(name)) return damaged + " (it names " + eng::excerpt(name) + ")";
         ++listed;
-        const fs::path file = dir / line.substr(0, tab);
+        const fs::path file = dir / name;
         std::error_code ec;
         const bool ok = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == want && !ec;
-        if (!ok && bad++ == 0) first = line.substr(0, tab);
+        if (!ok && bad++ == 0) first = eng::excerpt(name);
     }
     if (listed == 0) return std::string("its ") + kPackManifest + " lists no files";
     if (bad > 0) {

@@ -1,12 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace plat {
 
 // The list of a pack's files that the pack builder writes into the pack's root, one
-// "path<TAB>bytes" line each ('#' lines are comments).
+// "path<TAB>bytes" line each, further columns after another tab ('#' lines are comments).
+// Read only up to kMaxManifestBytes, far more than a pack of ten times as many files needs.
 inline constexpr const char* kPackManifest = "pack-manifest.tsv";
+inline constexpr std::uint64_t kMaxManifestBytes = std::uint64_t{4} << 20;
 
 // The places an asset pack may be in. An explicit choice (the --assets option, else
 // $HORSECARE_ASSETS) is the only place looked at. Otherwise, in order:

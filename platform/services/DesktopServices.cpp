@@ -12,13 +12,24 @@
 
 namespace plat {
 
-std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options) {
-    setLogVerbosity(engine.log, options.verbose);
-    const std::filesystem::path dir = openSettingsDirectory(options.dataDir, &engine.log);
-
-    auto settings = std::make_unique<FileSettings>(dir, &engine.log);
+std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir) {
+    const std::filesystem::path dir = openSettingsDirectory(dataDir, &engine.log);
+    std::unique_ptr<eng::MemorySettings> settings;
+    if (dir.empty()) {
+        engine.log.write(eng::LogLevel::Warning, "settings",
+                         "neither HOME nor XDG_CONFIG_HOME is set: the settings are kept for this run only");
+        settings = std::make_unique<eng::MemorySettings>();
+    } else {
+        settings = std::make_unique<FileSettings>(dir, &engine.log);
+    }
     settings->setTrace(&engine.trace);
     engine.setSettings(std::move(settings));
+    return dir;
+}
+
+std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options) {
+    setLogVerbosity(engine.log, options.verbose);
+    const std::filesystem::path dir = installSettings(engine, options.dataDir);
 
     MixerAudio::Options audio;
     audio.openDevice = options.audioDevice;

@@ -18,4 +18,9 @@ struct DesktopServiceOptions {
 // the HTTP client and the host methods. Returns the settings folder in use.
 std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopServiceOptions& options);
 
+// Plugs in the settings file of `dataDir` (see settingsDirectory(), after the one-time move of
+// an earlier version's file). Without a home for it the settings are kept in memory for the
+// run, with one line saying so, and the folder returned is empty.
+std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir);
+
 }  // namespace plat

@@ -115,6 +115,21 @@ std::string timestamp() {
 }
 }  // namespace
 
+std::string FileSettings::problemWith(const std::string& content) {
+    return documentProblem(json::parse(content, nullptr, false));
+}
+
+std::filesystem::path FileSettings::asideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file;
+    aside += ".corrupt-" + timestamp();
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    }
+    return aside;
+}
+
 FileSettings::FileSettings(std::filesystem::path directory, eng::Log* log)
     : file_(std::move(directory) / kFileName), log_(log) {
     load();
@@ -177,12 +192,7 @@ void FileSettings::load() {
     }
 
     // Keep the unreadable file for the user under a name of its own and start empty.
-    std::filesystem::path aside = file_;
-    aside += ".corrupt-" + timestamp();
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-        aside = file_;
-        aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
-    }
+    const std::filesystem::path aside = asideName(file_);
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
         readOnly_ = true;

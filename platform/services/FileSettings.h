@@ -24,6 +24,11 @@ public:
     // Far more than the store ever writes (its keys take a few hundred bytes).
     static constexpr std::uint64_t kMaxFileBytes = 1 << 20;
 
+    // Why a file with this content cannot be loaded ("not valid JSON", ...); empty when it can.
+    [[nodiscard]] static std::string problemWith(const std::string& content);
+    // A name beside `file` under which an unusable one is kept ("settings.json.corrupt-<time>").
+    [[nodiscard]] static std::filesystem::path asideName(const std::filesystem::path& file);
+
     // Creates the folder if needed and loads the file. `log` may be null (nothing is logged).
     FileSettings(std::filesystem::path directory, eng::Log* log);
 

@@ -9,6 +9,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/services/AudioTrace.h"
+#include "engine/util/Excerpt.h"
+#include "platform/services/StderrCapture.h"
 
 namespace plat {
 
@@ -16,6 +18,20 @@ namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 void log(eng::Engine& e, eng::LogLevel level, const std::string& text) { e.log.write(level, "audio", text); }
+
+// A file's problem as the phrase of its one log line.
+std::string phraseOf(const std::string& problem) {
+    return problem == "missing" ? "missing sound" : problem + ": sound";
+}
+
+// What a library printed, appended to the line about it.
+std::string withChatter(std::string line, const std::string& chatter) {
+    return chatter.empty() ? line : line + " (it said: " + chatter + ")";
+}
+
+SDL_RWops* readerOf(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 }  // namespace
 
 MixerAudio::MixerAudio(eng::Engine& engine) : MixerAudio(engine, Options{}) {}
@@ -26,19 +42,26 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     generations_.assign(static_cast<std::size_t>(options_.channels), 0);
     if (!options_.openDevice) return;
 
+    // The sound system's libraries print their own reasons when there is no device.
+    StderrCapture capture;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log(engine_, eng::LogLevel::Warning, std::string("no audio device, playing silently: ") + SDL_GetError());
+        log(engine_, eng::LogLevel::Warning,
+            withChatter(std::string("no audio device, playing silently: ") + SDL_GetError(), capture.text()));
         return;
     }
     sdlAudioInit_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log(engine_, eng::LogLevel::Warning, std::string("cannot open the audio device, playing silently: ") + Mix_GetError());
+        log(engine_, eng::LogLevel::Warning,
+            withChatter(std::string("cannot open the audio device, playing silently: ") + Mix_GetError(),
+                        capture.text()));
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioInit_ = false;
         return;
     }
+    if (const std::string chatter = capture.text(); !chatter.empty())
+        log(engine_, eng::LogLevel::Debug, "audio device: " + chatter);
     open_ = true;
     Mix_AllocateChannels(options_.channels);
     applyMusicVolume();
@@ -64,8 +87,9 @@ void MixerAudio::reportOnce(const std::string& name, const std::string& text) {
 
 bool MixerAudio::findable(const std::string& name) {
     if (const auto it = findable_.find(name); it != findable_.end()) return it->second;
-    const bool found = engine_.files.resolve(name).has_value();
-    if (!found) reportOnce(name, "sound not found: " + name);
+    const eng::FileLookup::Found f = engine_.files.find(name);
+    const bool found = f.path.has_value();
+    if (!found) reportOnce(name, eng::namedProblem(phraseOf(f.refused.empty() ? "missing" : f.refused), name));
     findable_[name] = found;
     return found;
 }
@@ -73,14 +97,56 @@ bool MixerAudio::findable(const std::string& name) {
 Mix_Chunk* MixerAudio::chunk(const std::string& name) {
     if (const auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (const auto file = engine_.files.resolve(name)) {
-        c = Mix_LoadWAV(file->c_str());
-        if (!c) reportOnce(name, "cannot decode sound " + name + ": " + Mix_GetError());
+    std::string problem;
+    if (const auto bytes = engine_.files.read(name, kMaxSoundFileBytes, problem)) {
+        c = decodeEffect(name, *bytes);
     } else {
-        reportOnce(name, "sound not found: " + name);
+        reportOnce(name, eng::namedProblem(phraseOf(problem), name));
     }
     // Failures are cached too, so a broken file is not decoded again on every play.
     chunks_[name] = c;
+    return c;
+}
+
+double MixerAudio::decodedSeconds(const Mix_Chunk& c) const {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) return 0;
+    const double frameBytes = static_cast<double>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+    return static_cast<double>(c.alen) / frameBytes / rate;
+}
+
+Mix_Chunk* MixerAudio::decodeEffect(const std::string& name, const std::string& bytes) {
+    const auto tooLong = [&](double seconds, const std::string& chatter) {
+        reportOnce(name,
+                   withChatter(eng::namedProblem("sound of " + std::to_string(std::lround(seconds)) +
+                                                     " s, longer than an effect may be (" +
+                                                     std::to_string(std::lround(options_.maxEffectSeconds)) + " s):",
+                                                 name),
+                               chatter));
+        return nullptr;
+    };
+    StderrCapture capture;
+    // The length first, from the stream's headers, so an hour of sound is never decoded whole.
+    if (Mix_Music* probe = Mix_LoadMUS_RW(readerOf(bytes), 1)) {
+        const double seconds = Mix_MusicDuration(probe);
+        Mix_FreeMusic(probe);
+        if (seconds > options_.maxEffectSeconds) return tooLong(seconds, capture.text());
+    }
+    Mix_Chunk* c = Mix_LoadWAV_RW(readerOf(bytes), 1);
+    const std::string chatter = capture.text();
+    if (!c) {
+        reportOnce(name, withChatter(eng::namedProblem(std::string("undecodable sound (") + Mix_GetError() + ")", name),
+                                     chatter));
+        return nullptr;
+    }
+    // Headers can understate the length.
+    if (const double seconds = decodedSeconds(*c); seconds > options_.maxEffectSeconds) {
+        Mix_FreeChunk(c);
+        return tooLong(seconds, chatter);
+    }
+    if (!chatter.empty())
+        reportOnce(name, eng::namedProblem("the decoder complained about sound", name) + ": " + chatter);
     return c;
 }
 
@@ -180,11 +246,21 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
         music_ = nullptr;
-        if (const auto file = engine_.files.resolve(path)) {
-            music_ = Mix_LoadMUS(file->c_str());
-            if (!music_) reportOnce(path, "cannot decode music " + path + ": " + Mix_GetError());
+        std::string problem;
+        if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
+            musicBytes_ = std::move(*bytes);
+            StderrCapture capture;
+            music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
+            const std::string chatter = capture.text();
+            if (!music_) {
+                reportOnce(path, withChatter(
+                                     eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
+                                     chatter));
+            } else if (!chatter.empty()) {
+                reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
+            }
         } else {
-            reportOnce(path, "sound not found: " + path);
+            reportOnce(path, eng::namedProblem(phraseOf(problem), path));
         }
         if (music_) {
             heardVolume_ = -1;
@@ -207,6 +283,7 @@ void MixerAudio::stopMusic() {
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
         music_ = nullptr;
+        musicBytes_.clear();
     }
     engine_.trace.emit("musicStop");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -18,8 +19,11 @@ namespace plat {
 
 // Sound effects and one background track through SDL2_mixer.
 //
-// Names are asset names, found through the engine's file lookup. A name that is missing or
-// cannot be decoded plays nothing and is logged once. Decoded effects are cached by name.
+// Names are asset names, read through the engine's file lookup (FileLookup::read) and decoded
+// from memory. A name that is missing, refused or cannot be decoded plays nothing and is logged
+// once, with whatever the decoder printed to standard error in that line. Effects are decoded
+// whole and cached by name, so one longer than `maxEffectSeconds` is refused (its length is
+// asked of the decoder first, and checked again once decoded); the music streams as it plays.
 // SDL2_mixer cannot change pitch, so any pitch plays at 1.0. Pan runs from -1 (left) to 1
 // (right), gain and music volume from 0 to 1; values outside are clamped.
 //
@@ -36,7 +40,10 @@ public:
     struct Options {
         bool openDevice = true;
         int channels = 32;  // effects that can sound at once
+        double maxEffectSeconds = 60;  // longer effects and voices are refused
     };
+    // More than any sound file of the game takes, even as uncompressed WAV.
+    static constexpr std::uint64_t kMaxSoundFileBytes = std::uint64_t{32} << 20;
 
     explicit MixerAudio(eng::Engine& engine);
     MixerAudio(eng::Engine& engine, Options options);
@@ -66,6 +73,8 @@ public:
 
 private:
     [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
+    [[nodiscard]] Mix_Chunk* decodeEffect(const std::string& name, const std::string& bytes);
+    [[nodiscard]] double decodedSeconds(const Mix_Chunk& c) const;
     [[nodiscard]] bool findable(const std::string& name);
     void reportOnce(const std::string& name, const std::string& text);
     [[nodiscard]] int channelOf(int id) const;
@@ -84,6 +93,7 @@ private:
     std::vector<unsigned> generations_;
     int closedIds_ = 0;  // ids handed out while the device is closed
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;  // the file music_ streams from
     std::string track_;
     float volume_ = 1.0f;
     std::vector<int> speechIds_;  // spoken lines started and maybe still sounding

@@ -4,13 +4,13 @@
 #include <link.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_syswm.h>
 
 #include <cstring>
@@ -101,6 +101,24 @@ bool startVideo(std::string* error) {
     std::atexit(stopVideo);
     return true;
 }
+
+// Whether a window of w x h fits on the largest display (or within 8192 a side when the
+// displays cannot be asked); a clear message when it does not.
+bool fitsADisplay(int w, int h, std::string* error) {
+    int maxW = 0, maxH = 0;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        maxW = std::max(maxW, r.w);
+        maxH = std::max(maxH, r.h);
+    }
+    if (maxW <= 0 || maxH <= 0) maxW = maxH = 8192;
+    if (w <= maxW && h <= maxH) return true;
+    setError(error, "a window of " + std::to_string(w) + " x " + std::to_string(h) +
+                        " is larger than the largest display (" + std::to_string(maxW) + " x " + std::to_string(maxH) +
+                        "); choose a smaller --size");
+    return false;
+}
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
@@ -117,6 +135,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
     }
     if (!startVideo(error)) return nullptr;
+    if (o.sizeChosen && !o.fullscreen && !fitsADisplay(o.width, o.height, error)) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, o.gl.red);
@@ -139,11 +158,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
         setError(error, std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    if (!o.iconPath.empty()) {
-        // A missing icon leaves the desktop's default one.
-        if (SDL_Surface* icon = IMG_Load(o.iconPath.c_str())) {
-            SDL_SetWindowIcon(w->window_, icon);
-            SDL_FreeSurface(icon);
+    if (o.icon) {
+        Picture& icon = const_cast<Picture&>(*o.icon);
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(w->window_, s);
+            SDL_FreeSurface(s);
         }
     }
     w->context_ = SDL_GL_CreateContext(w->window_);

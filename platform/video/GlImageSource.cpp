@@ -35,6 +35,7 @@ GlImageSource::~GlImageSource() {
         jobs_.clear();
     }
     wake_.notify_all();
+    room_.notify_all();
     for (auto& t : workers_) t.join();
 }
 
@@ -57,16 +58,25 @@ void GlImageSource::work() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++decoding_;
+        // Decoding holds a picture twice for a moment: large ones wait until the others are done.
+        std::size_t bytes = 0;
+        if (const auto t = job.texture.lock())
+            bytes = std::size_t(std::max(0, t->width())) * std::size_t(std::max(0, t->height())) * 4;
+        room_.wait(lock, [&] { return stop_ || decodingBytes_ == 0 || decodingBytes_ + bytes <= kMaxDecodingBytes; });
+        decodingBytes_ += bytes;
+        const bool stopping = stop_;
         lock.unlock();
         Decoded out;
         out.texture = job.texture;
-        // A texture nobody holds any more needs no pixels.
-        if (!job.texture.expired()) {
+        // A texture nobody holds any more needs no pixels, nor one asked for while closing.
+        if (!stopping && !job.texture.expired()) {
             out.picture = decodePictureFile(job.path);
             if (out.picture) premultiply(*out.picture);
         }
         out.name = job.path;
         lock.lock();
+        decodingBytes_ -= bytes;
+        room_.notify_all();
         --decoding_;
         decoded_.push_back(std::move(out));
         ready_.notify_all();

@@ -56,6 +56,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // workers: a job arrived, or stop
     std::condition_variable ready_; // GL thread: a picture was decoded
+    std::condition_variable room_;  // workers: a decode ended, so a large one may start
+    // Decoded pixels of the pictures being decoded at once; a larger picture decodes alone.
+    static constexpr std::size_t kMaxDecodingBytes = std::size_t{32} << 20;
+    std::size_t decodingBytes_ = 0;
     std::deque<Job> jobs_;
     std::deque<Decoded> decoded_;
     std::size_t decoding_ = 0;

@@ -2,12 +2,14 @@
 
 #include <charconv>
 
+#include "engine/util/Excerpt.h"
+
 namespace plat {
 
 namespace {
 
 constexpr int kMinSide = 64;
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = 8192;
 
 bool parseInt(std::string_view text, int& out) {
     if (text.empty()) return false;
@@ -57,7 +59,7 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
     if (a == "--size") {
         int w = 0, h = 0;
         if (!parseSize(v, w, h)) {
-            error = "--size expects WIDTHxHEIGHT, e.g. 1280x720, not \"" + v + "\"";
+            error = "--size expects WIDTHxHEIGHT, e.g. 1280x720, not \"" + eng::excerpt(v) + "\"";
             return -1;
         }
         if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) {
@@ -67,6 +69,7 @@ int parseWindowOption(const std::vector<std::string>& args, std::size_t i, Windo
         }
         out.width = w;
         out.height = h;
+        out.sizeChosen = true;
     } else if (a == "--screenshot") {
         out.screenshotPath = v;
     } else if (a == "--drawing") {
@@ -106,7 +109,8 @@ bool parseWindowOptions(const std::vector<std::string>& args, WindowOptions& out
 const char* windowOptionsHelp() {
     return "  --fullscreen          start fullscreen (F11 toggles)\n"
            "  --windowed            start in a window (default)\n"
-           "  --size WxH            window size, e.g. 1280x720 (default 960x640)\n"
+           "  --size WxH            window size, e.g. 1280x720 (default 960x640; at most the\n"
+           "                        largest display)\n"
            "  --hidecursor          show no pointer (for touch screens)\n"
            "  --stats               print frame time and draw calls about once a second\n"
            "  --full-redraw         redraw the whole window every frame, not only what changed\n"

@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files/Picture.h"
 
 namespace plat {
 
@@ -19,9 +22,12 @@ enum class Drawing { Automatic, Gl, Cpu };
 struct WindowOptions {
     std::string title = "horsecare";
     std::string appId;     // window class, matched by desktops with the menu entry; empty: SDL's
-    std::string iconPath;  // PNG shown as the window's icon; empty: none
+    std::optional<Picture> icon;  // the window's icon (straight alpha); none: the desktop's own
     int width = 960;  // window size in screen coordinates when not fullscreen
     int height = 640;
+    // The size was asked for (--size): a window larger than the largest display is refused
+    // then, where the default size is left to the desktop to fit.
+    bool sizeChosen = false;
     bool fullscreen = false;
     bool hidden = false;          // make the window but never show it (tests)
     bool hideCursor = false;      // neither the drawn pointer nor the system cursor
@@ -36,7 +42,8 @@ struct WindowOptions {
 
 // The window options of a command line:
 //   --fullscreen | --windowed   start fullscreen or in a window (the last one wins; F11 toggles)
-//   --size WxH                  window size, each side 64..16384, e.g. --size 1280x720
+//   --size WxH                  window size, each side 64..8192 and no larger than the largest
+//                               display (checked when the window opens), e.g. --size 1280x720
 //   --hidecursor                show no pointer at all (touch screens)
 //   --stats                     print frame time and draw calls about once a second
 //   --full-redraw               redraw the whole window every frame (for comparison)

@@ -171,3 +171,41 @@ TEST_F(StreamingTest, MissingFilesAreLeftOutAndSpritesShowingOneFrameShareIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decoded pictures have a ceiling: cached ones nothing shows are let go first, then new ones
+// are refused, each logged once; a picture let go of makes room again.
+TEST_F(StreamingTest, DecodedPicturesStayUnderTheirCeiling) {
+    for (int n = 1; n <= 80; ++n) source->sizes[n] = {512, 512};  // 1 MiB each
+    engine.textures.setPictureBudget(3u << 20);
+    std::vector<std::string> warnings;
+    engine.trace.addListener([&](const nlohmann::json& e) {
+        if (e.value("type", "") == "log" && e.value("level", "") == "warning") warnings.push_back(e.value("text", ""));
+    });
+    const auto get = [&](int n) { return engine.textures.get("walk/" + std::to_string(n) + ".png"); };
+    eng::TexturePtr a = get(1), b = get(2);
+    (void)get(3);  // cached, shown by nothing
+    EXPECT_EQ(engine.textures.pictureBytes(), 3u << 20);
+    eng::TexturePtr d = get(4);
+    ASSERT_TRUE(d) << "room made by letting go of the unused picture";
+    EXPECT_EQ(engine.textures.pictureBytes(), 3u << 20);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("let go"), std::string::npos) << warnings[0];
+
+    EXPECT_FALSE(get(5));
+    EXPECT_FALSE(get(6));
+    EXPECT_FALSE(get(5));
+    ASSERT_EQ(warnings.size(), 2u) << "one line for the refusals";
+    EXPECT_NE(warnings[1].find("refused"), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[1].find("walk/5.png"), std::string::npos) << warnings[1];
+    // Transient pictures (animation frames) count the same.
+    EXPECT_FALSE(engine.textures.getTransient("walk/7.png"));
+
+    a.reset();
+    EXPECT_TRUE(get(6)) << "a picture let go of makes room";
+    EXPECT_EQ(engine.textures.peakPictureBytes(), 3u << 20);
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+}  // namespace

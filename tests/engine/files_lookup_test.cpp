@@ -76,9 +76,20 @@ TEST_F(LanguageLookup, RefusesCodesAndNamesThatLeaveThePack) {
     }
     EXPECT_EQ(found("../secret.mp3"), "-");
     EXPECT_EQ(found("../../secret.mp3"), "-");
-    // A link inside the language folder that points out of the pack is refused too.
+    // A link inside the language folder that points out of the pack is refused too, and the
+    // untranslated file serves in its place.
     fs::create_symlink(dir_.path() / "secret.mp3", root_ / "lang/de/sounds/rain.mp3");
-    EXPECT_EQ(found("sounds/rain.mp3"), "-");
+    const int lines = log_.linesWritten();
+    EXPECT_EQ(found("sounds/rain.mp3"), "sounds/rain.mp3");
+    EXPECT_EQ(found("sounds/rain.mp3"), "sounds/rain.mp3");
+    EXPECT_EQ(log_.linesWritten(), lines + 1) << "one line for the refused translation";
+    std::string problem;
+    EXPECT_EQ(files_.read("sounds/rain.mp3", 100, problem), "sounds/rain.mp3");
+    // An untranslated file that leads out has nothing to fall back to.
+    fs::create_symlink(dir_.path() / "secret.mp3", root_ / "sounds/out.mp3");
+    EXPECT_EQ(found("sounds/out.mp3"), "-");
+    EXPECT_FALSE(files_.read("sounds/out.mp3", 100, problem));
+    EXPECT_EQ(problem, "refused asset that leads outside the asset root");
 }
 
 // How people, locales and browsers write a language, read as the pack names its folders; and

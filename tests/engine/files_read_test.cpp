@@ -47,11 +47,16 @@ TEST(ReadRegularFile, RefusesWhatIsNotAPlainFileOfAFittingSize) {
             EXPECT_FALSE(r.why.empty()) << c.name;
     }
 
-    // The asset lookup reads through the same door: a FIFO is no asset.
+    // The asset lookup reads through the same door: a FIFO is no asset, nor a file over the limit.
     eng::FileLookup files;
     files.setRoot(dir);
-    EXPECT_EQ(files.readText("text"), "twelve bytes");
-    EXPECT_FALSE(files.readText("fifo"));
+    std::string problem;
+    EXPECT_EQ(files.read("text", 100, problem), "twelve bytes");
+    EXPECT_FALSE(files.read("link-to-fifo", 100, problem));
+    EXPECT_FALSE(files.read("text", 11, problem));
+    EXPECT_EQ(problem, "is 12 bytes, more than 11");
+    EXPECT_FALSE(files.read("missing", 100, problem));
+    EXPECT_EQ(problem, "missing");
     fs::remove_all(dir);
 }
 

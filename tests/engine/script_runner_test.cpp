@@ -255,6 +255,60 @@ TEST_F(Script, IncludedFilesRunInPlaceAndReportTheirOwnParseErrors) {
     std::filesystem::remove_all(dir);
 }
 
+// A script cannot make a run take unbounded memory or time: a file over the size limit and an
+// include fan-out over the line limit are script errors, quoted lines are cut short, and a
+// trace that cannot be written fails the run.
+TEST_F(Script, ScriptsHaveLimitsAndShortMessages) {
+    const auto dir = std::filesystem::temp_directory_path() / ("horsecare_limits_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; };
+    std::string fan;
+    for (int i = 0; i < 10; ++i) fan += "include 2.script\n";
+    write("1.script", fan);
+    std::string leaf;
+    for (int i = 0; i < 10; ++i) leaf += "frames 0\n";
+    write("2.script", leaf);
+    auto runMain = [&](const std::string& text, std::size_t lineLimit) {
+        ScriptRunner r(engine, text, (dir / "main.script").string());
+        r.setOutput(&out);
+        r.setErrors(&err);
+        r.setLineLimit(lineLimit);
+        const int status = r.run();
+        failure = r.failure();
+        return status;
+    };
+    EXPECT_EQ(runMain("include 1.script\n", 200), ScriptRunner::Passed) << failure;  // 121 lines
+    EXPECT_EQ(runMain("include 1.script\ninclude 1.script\n", 200), ScriptRunner::BadScript);
+    EXPECT_NE(failure.find("pass 200 lines"), std::string::npos) << failure;
+
+    // A long line is quoted once, cut to a short prefix.
+    const std::string longWord(200000, 'x');
+    for (const std::string& line : {longWord, "wait " + longWord, "tap @" + longWord}) {
+        err.str("");
+        EXPECT_NE(runMain(line + "\n", ScriptRunner::kMaxScriptLines), ScriptRunner::Passed);
+        EXPECT_LT(failure.size(), 1200u) << failure.substr(0, 200);
+        EXPECT_LT(err.str().size(), 1200u);
+    }
+
+    // A file that claims more than the limit is not read at all (sparse: no disk is used).
+    const auto big = dir / "big.script";
+    write("big.script", "");
+    std::filesystem::resize_file(big, ScriptRunner::kMaxScriptBytes + 1);
+    std::string why;
+    EXPECT_FALSE(ScriptRunner::readFile(big, &why));
+    EXPECT_NE(why.find("more than"), std::string::npos) << why;
+    EXPECT_EQ(runMain("include big.script\n", ScriptRunner::kMaxScriptLines), ScriptRunner::BadScript);
+    std::filesystem::remove_all(dir);
+
+    if (std::filesystem::exists("/dev/full")) {
+        configure = [&](ScriptRunner& r) { ASSERT_TRUE(r.writeTraceTo("/dev/full")); };
+        EXPECT_EQ(run("wait 0.1\ntap @play\n"), ScriptRunner::Failed);
+        EXPECT_NE(failure.find("cannot write the trace file /dev/full"), std::string::npos) << failure;
+        EXPECT_EQ(run("wait 0.1\nexpect frame == 99\n"), ScriptRunner::Failed);
+        EXPECT_NE(failure.find("expect failed"), std::string::npos) << "the first failure is the one reported";
+    }
+}
+
 TEST_F(Script, KeysAreDeliveredByNameOrCode) {
     std::vector<int> codes;
     auto k = std::make_shared<eng::KeyListener>();

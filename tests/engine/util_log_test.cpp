@@ -1,6 +1,7 @@
 // The log: a problem is written once per run, however often it is met.
 #include <gtest/gtest.h>
 
+#include "engine/util/Excerpt.h"
 #include "engine/util/Log.h"
 #include "engine/util/Trace.h"
 
@@ -26,6 +27,17 @@ TEST(Log, EachProblemOnceDebugLinesEveryTime) {
                                                "debug tick", "warning nodes nested too deeply in \"b.csb\"",
                                                "warning the asset pack is missing"}));
     EXPECT_EQ(log.linesWritten(), 7);
+}
+
+// Outside text in a message is cut short, never inside a UTF-8 character.
+TEST(Log, QuotedOutsideTextIsCutShort) {
+    EXPECT_EQ(eng::excerpt("short"), "short");
+    const std::string longer(200000, 'x');
+    EXPECT_EQ(eng::excerpt(longer), std::string(eng::kExcerptBytes, 'x') + "... (200000 bytes)");
+    // "ä" is two bytes; cut at 5 would split the third one.
+    EXPECT_EQ(eng::excerpt("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 5), "\xc3\xa4\xc3\xa4... (8 bytes)");
+    EXPECT_EQ(eng::namedProblem("missing picture", longer).size(),
+              std::string("missing picture \"\"").size() + eng::excerpt(longer).size());
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // Hostile packs: the whole game played at random on copies of the real pack in which files were
 // deleted, truncated, replaced by garbage, by FIFOs, by symbolic links out of the pack, and by
 // pictures claiming 16384 x 16384 pixels. No crash (the sanitizers), no hang, no problem logged
-// twice, and not one file outside the pack opened (watched with inotify).
+// twice, and not one file outside the pack opened (watched with inotify). The first seed's
+// opening is then played again by the program itself in the real window, where the icon and
+// the sounds are read too, on the same pack with a manifest that matches it (a pack that lies
+// consistently) and an icon that is a FIFO.
 //
-// HORSECARE_HOSTILE_SEEDS=1,2,3 and HORSECARE_HOSTILE_ACTIONS=N choose the runs.
+// HORSECARE_HOSTILE_SEEDS=1,2,3, HORSECARE_HOSTILE_ACTIONS=N and HORSECARE_HOSTILE_WINDOW_ACTIONS=N
+// (0: no window run) choose the runs.
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,10 +77,100 @@ std::map<std::string, std::string> spoil(const fs::path& pack, const fs::path& d
     return done;
 }
 
+// Each line written once, and each file named by one line only (a refusal and a "missing" for
+// the same file would be two lines for one problem).
+void expectOneLineAProblem(const std::map<std::string, int>& problems) {
+    std::map<std::string, std::string> byName;
+    for (const auto& [line, n] : problems) {
+        EXPECT_EQ(n, 1) << line;
+        const auto end = line.rfind('"');
+        const auto start = end == std::string::npos || end == 0 ? std::string::npos : line.rfind('"', end - 1);
+        if (start == std::string::npos) continue;
+        const std::string name = line.substr(start + 1, end - start - 1);
+        const auto [it, fresh] = byName.emplace(name, line);
+        EXPECT_TRUE(fresh) << "two lines for " << name << ":\n  " << it->second << "\n  " << line;
+    }
+}
+
+// A manifest that lists the spoilt pack as it is now, so the program accepts it.
+void rewriteManifest(const fs::path& pack) {
+    std::ostringstream out;
+    out << "# path\tbytes\n";
+    for (const auto& e : fs::recursive_directory_iterator(pack)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(e.path(), ec) || e.path().filename() == "pack-manifest.tsv") continue;
+        out << e.path().lexically_relative(pack).generic_string() << '\t' << fs::file_size(e.path(), ec) << '\n';
+    }
+    std::ofstream(pack / "pack-manifest.tsv", std::ios::trunc) << out.str();
+}
+
+int watchFolder(const fs::path& dir) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0) ::inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_ACCESS);
+    return watch;
+}
+
+// Whether nothing was opened in the watched folder; closes the watch.
+bool nothingOpened(int watch) {
+    char buf[4096];
+    const ssize_t n = ::read(watch, buf, sizeof buf);
+    ::close(watch);
+    return n <= 0;
+}
+
+// The program in the window on the spoilt pack, replaying `lines`; its warnings and errors by text.
+void playInTheWindow(const fs::path& work, std::uint32_t seed, const std::string& lines) {
+#ifdef HORSECARE_PROGRAM
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cout << "hostile pack: no display, no window run\n";
+        return;
+    }
+    SCOPED_TRACE("in the window");
+    const fs::path pack = work / "pack";
+    const fs::path icon = pack / "icons/horsecare-128.png";
+    fs::remove(icon);
+    ASSERT_EQ(::mkfifo(icon.c_str(), 0600), 0);
+    rewriteManifest(pack);
+    std::ofstream(work / "window.script") << lines;
+    const int watch = watchFolder(work / "outside");
+    // A hang fails too: `timeout` ends the program long before the test's own time is up.
+    const std::string command = "timeout -k 5 150 env LC_ALL= LANG=C LANGUAGE= '" HORSECARE_PROGRAM "' --assets '" +
+                                pack.string() + "' --data-dir '" + (work / "data-window").string() + "' --seed " +
+                                std::to_string(seed) + " --size 480x320 --script '" +
+                                (work / "window.script").string() + "' --trace '" + (work / "window.trace").string() +
+                                "' > '" + (work / "window.out").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream out(work / "window.out");
+    const std::string printed((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << printed;
+    std::map<std::string, int> problems;
+    int sounds = 0;
+    double end = 0;
+    std::ifstream trace(work / "window.trace");
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        sounds += e.value("type", "") == "effect" ? 1 : 0;
+        end = std::max(end, e.value("t", 0.0));
+        if (e.value("type", "") == "log" && (e.value("level", "") == "warning" || e.value("level", "") == "error"))
+            ++problems[e.value("tag", "") + ": " + e.value("text", "")];
+    }
+    expectOneLineAProblem(problems);
+    EXPECT_EQ(problems.count("engine: missing picture \"icons/horsecare-128.png\""), 1u) << "the icon costs one line";
+    EXPECT_TRUE(nothingOpened(watch)) << "a file outside the pack was opened";
+    EXPECT_GT(sounds, 0);
+    std::cout << "hostile pack: seed " << seed << " in the window: " << end << " s of virtual time, " << sounds
+              << " sounds, " << problems.size() << " problems logged\n";
+#else
+    (void)work, (void)seed, (void)lines;
+#endif
+}
+
 TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
     const fs::path pack = HORSECARE_BINARY_DIR "/pack";
     if (!fs::exists(pack / "mainMenu")) GTEST_SKIP() << "no asset pack";
     const std::uint32_t actions = random_play::numbersFromEnv("HORSECARE_HOSTILE_ACTIONS", "300").front();
+    const std::uint32_t windowActions = random_play::numbersFromEnv("HORSECARE_HOSTILE_WINDOW_ACTIONS", "120").front();
+    bool first = true;
     for (const std::uint32_t seed : random_play::numbersFromEnv("HORSECARE_HOSTILE_SEEDS", "1,2,3")) {
         const fs::path work = fs::temp_directory_path() /
                               ("horsecare-hostile-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
@@ -86,9 +181,9 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
         std::cout << "hostile pack: seed " << seed << ", " << done.size() << " files spoilt in " << work << "\n";
         SCOPED_TRACE("hostile pack seed " + std::to_string(seed));
 
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const int watch = watchFolder(outside);
         ASSERT_GE(watch, 0);
-        ASSERT_GE(::inotify_add_watch(watch, outside.c_str(), IN_OPEN | IN_ACCESS), 0);
+        std::string opening;  // the lines of the first windowActions actions
 
         std::map<std::string, int> problems;
         {
@@ -110,6 +205,7 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
                 std::string error;
                 scenes.insert(eng::ScriptRunner(engine, "").query("scene", error).value_or(""));
                 const std::string lines = player.next(engine.scenes.runningScene());
+                if (i < windowActions) opening += lines;
                 eng::ScriptRunner runner(engine, lines, "hostile");
                 runner.setOutput(&sink);
                 runner.setErrors(&sink);
@@ -120,13 +216,12 @@ TEST(HostilePack, TheGamePlaysOnWithOneLineAProblemAndReadsNothingOutside) {
                       << " s of virtual time, " << scenes.size() << " scenes, " << problems.size() << " problems logged"
                       << (engine.scenes.ended() ? ", the game ended" : "") << "\n";
         }
-        for (const auto& [line, n] : problems) EXPECT_EQ(n, 1) << line;
+        expectOneLineAProblem(problems);
         EXPECT_FALSE(problems.empty()) << "a spoilt pack and not one log line";
 
-        char buf[4096];
-        const ssize_t n = ::read(watch, buf, sizeof buf);
-        EXPECT_LE(n, 0) << "a file outside the pack was opened";
-        ::close(watch);
+        EXPECT_TRUE(nothingOpened(watch)) << "a file outside the pack was opened";
+        if (first && windowActions > 0) playInTheWindow(work, seed, opening);
+        first = false;
         fs::remove_all(work);
     }
 }

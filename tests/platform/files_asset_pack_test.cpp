@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/files/AssetPack.h"
 #include "services_support.h"
@@ -67,6 +68,11 @@ TEST(AssetPack, DamagedManifestsAreRefused) {
         {"a.png\t3x\n", "is damaged"},
         {"\t3\n", "is damaged"},
         {"a.png\t4\nb.png\t1\n", "2 of its 2 files are missing or damaged (a.png, ...)"},
+        {"a.png\t3\t5d41402abc4b2a76\n", ""},  // further columns are for others
+        {"a.png\t\t3\n", "is damaged"},
+        // Names that lead out of the pack are refused before anything is looked at there.
+        {"a.png\t3\n../a.png\t3\n", "is damaged (it names ../a.png)"},
+        {"/etc/passwd\t3\n", "is damaged (it names /etc/passwd)"},
     };
     writeFile(dir.path() / "a.png", "abc");
     for (const auto& c : cases) {
@@ -75,6 +81,12 @@ TEST(AssetPack, DamagedManifestsAreRefused) {
         if (*c.problem == '\0') EXPECT_EQ(problem, "") << c.manifest;
         else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.manifest << " -> " << problem;
     }
+    // A manifest far larger than any pack needs is not read (sparse: it takes no disk), nor a FIFO.
+    std::filesystem::resize_file(dir.path() / plat::kPackManifest, plat::kMaxManifestBytes + 1);
+    EXPECT_NE(plat::checkPack(dir.path()).find("more than"), std::string::npos) << plat::checkPack(dir.path());
+    std::filesystem::remove(dir.path() / plat::kPackManifest);
+    ASSERT_EQ(::mkfifo((dir.path() / plat::kPackManifest).c_str(), 0600), 0);
+    EXPECT_NE(plat::checkPack(dir.path()).find("is not a regular file"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Picture files without a GPU: the PNG size reader of headless runs, decoding, premultiplying.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
 #include "platform/files/HeaderImageSource.h"
+#include "platform/files/PackPicture.h"
 #include "platform/files/Picture.h"
 #include "platform/files/PngInfo.h"
 #include "platform/video/GlImageSource.h"
@@ -116,8 +118,9 @@ TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
     const struct {
         std::uint32_t w, h;
         bool fits;
-    } sizes[] = {{4096, 4096, true}, {4096, 1, true}, {4097, 1, false}, {1, 4097, false}, {16384, 16384, false},
-                 {0x7fffffffu, 2, false}};
+    } sizes[] = {{4096, 1024, true},  {2048, 2048, true},    {4096, 1, true},
+                 {4097, 1, false},    {1, 4097, false},      {4096, 1025, false},
+                 {4096, 4096, false}, {16384, 16384, false}, {0x7fffffffu, 2, false}};
     for (const auto& c : sizes) {
         const std::string bytes = claimedPng(png, c.w, c.h);
         EXPECT_EQ(both(bytes).has_value(), c.fits) << c.w << " x " << c.h;
@@ -145,7 +148,7 @@ TEST_F(PngSize, PicturesLargerThanTheGameTakesAreRefusedOnTheirHeader) {
         EXPECT_EQ(sprite->contentSize().width, 0);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "oversized picture (16384 x 16384, more than 4096 on a side or 16 M pixels) \"huge.png\""}));
+                         "oversized picture (16384 x 16384, more than 4096 on a side or 4 M pixels) \"huge.png\""}));
 }
 
 TEST(HeaderImageSource, GivesRealSizesThroughTheTextureCacheAndRefusesBrokenFiles) {
@@ -197,6 +200,52 @@ TEST(Picture, DecodesWhatWasSavedAndRefusesBrokenData) {
     EXPECT_FALSE(plat::decodePictureBytes("definitely not a picture"));
     EXPECT_FALSE(plat::decodePictureBytes(bytes.substr(0, 45)));
     EXPECT_FALSE(plat::decodePictureFile(dir.file("missing.png")));
+}
+
+// The window's icon takes the way of every pack picture: whatever is wrong with it costs the
+// icon and one log line, never the start (a FIFO would block it, a large picture break an X
+// request, a link out of the pack read a file elsewhere).
+TEST(Picture, PackPicturesDecodedAtOnceKeepThePacksGuards) {
+    TempDir dir;
+    const auto root = std::filesystem::path(dir.path()) / "pack";
+    std::filesystem::create_directories(root / "icons");
+    const auto plain = [](int, int) { return Rgba{10, 20, 30, 255}; };
+    writePng((root / "icons/good.png").string(), makePicture(16, 16, plain));
+    writePng((root / "icons/large.png").string(), makePicture(300, 20, plain));
+    writePng(dir.file("outside.png"), makePicture(16, 16, plain));
+    std::filesystem::create_symlink(dir.file("outside.png"), root / "icons/out.png");
+    ASSERT_EQ(::mkfifo((root / "icons/fifo.png").c_str(), 0600), 0);
+    writeBytes((root / "icons/junk.png").string(), "not a picture at all");
+    eng::Engine engine;
+    engine.files.setRoot(root);
+    const struct {
+        const char* name;
+        const char* logged;  // empty: decoded
+    } cases[] = {
+        {"icons/good.png", ""},
+        {"icons/large.png", "picture too large for its use (300 x 20, more than 256 on a side) \"icons/large.png\""},
+        {"icons/out.png", "refused asset that leads outside the asset root: picture \"icons/out.png\""},
+        {"icons/fifo.png", "missing picture \"icons/fifo.png\""},
+        {"icons/junk.png", "undecodable picture \"icons/junk.png\""},
+        {"icons/none.png", "missing picture \"icons/none.png\""},
+        {"../outside.png", "refused asset name outside the asset root: picture \"../outside.png\""},
+    };
+    std::vector<std::string> lines;
+    engine.trace.addListener([&](const nlohmann::json& e) {
+        if (e.value("type", "") == "log") lines.push_back(e.value("text", ""));
+    });
+    for (const auto& c : cases) {
+        lines.clear();
+        const auto picture = plat::decodePackPicture(engine.files, engine.log, c.name, 256);
+        EXPECT_EQ(picture.has_value(), *c.logged == '\0') << c.name;
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(lines.empty()) << c.name;
+            EXPECT_EQ(picture ? picture->width : 0, 16);
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.name;
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        }
+    }
 }
 
 TEST(Picture, PremultipliesWithRounding) {

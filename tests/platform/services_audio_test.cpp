@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/RecordingAudio.h"
 #include "platform/services/MixerAudio.h"
+#include "platform/services/StderrCapture.h"
 #include "services_support.h"
 
 using plat::MixerAudio;
@@ -128,6 +129,54 @@ TEST_F(MixerAudioTest, MissingOrBrokenFilesPlayNothingAndLogOncePerName) {
             EXPECT_EQ(rec_.warnings(), 1);
         }
     }
+}
+
+// An effect is decoded whole, so one longer than the limit is refused with one line; the
+// same file still plays as music, which streams.
+TEST_F(MixerAudioTest, EffectsLongerThanTheLimitAreRefusedOnce) {
+    writeFile(dir_.path() / "sounds" / "short.wav", sineWav(0.5));
+    MixerAudio audio(engine_, {true, 16, 1.0});
+    ASSERT_TRUE(audio.deviceOpen());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(audio.playEffect("tap.wav", false, 1, 0, 1), 0);
+    EXPECT_GT(audio.playEffect("short.wav", false, 1, 0, 1), 0);
+    audio.playMusic("tap.wav", false);
+    EXPECT_TRUE(audio.musicPlaying());
+    const auto logs = rec_.ofType("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].value("text", "").find("sound of 2 s, longer than an effect may be (1 s): \"tap.wav\""),
+              std::string::npos)
+        << logs[0].dump();
+}
+
+// What the decoder prints about a broken file ends up in the file's one log line, never on
+// standard error of its own.
+TEST_F(MixerAudioTest, DecoderChatterGoesIntoTheLogLine) {
+    // A voice of the pack, whose stream header states its length: cut in half, the decoder warns.
+    const auto voice = std::filesystem::path(HORSECARE_BINARY_DIR) / "pack/lang/de/sounds/bandagestr.mp3";
+    if (!std::filesystem::exists(voice)) GTEST_SKIP() << "no asset pack";
+    const std::string mp3 = services_test::readFile(voice);
+    writeFile(dir_.path() / "sounds" / "cut.mp3", mp3.substr(0, mp3.size() / 2));
+    MixerAudio audio(engine_, {true, 16});
+    ASSERT_TRUE(audio.deviceOpen());
+    std::string printed;
+    {
+        plat::StderrCapture outer;
+        for (int i = 0; i < 2; ++i) {
+            (void)audio.playEffect("cut.mp3", false, 1, 0, 1);
+            audio.playMusic("cut.mp3", false);
+        }
+        printed = outer.text();
+    }
+    // Only the log's own lines reach standard error.
+    for (std::size_t at = 0; at < printed.size();) {
+        EXPECT_EQ(printed.compare(at, 1, "["), 0) << printed;
+        const auto next = printed.find("; [", at);
+        at = next == std::string::npos ? printed.size() : next + 2;
+    }
+    const auto logs = rec_.ofType("log");
+    ASSERT_EQ(logs.size(), 1u) << "the effect and the music are one file, one problem";
+    EXPECT_NE(logs[0].value("text", "").find("the decoder complained about sound \"cut.mp3\": "), std::string::npos)
+        << logs[0].dump();
 }
 
 TEST_F(MixerAudioTest, ClosedDeviceAnswersLikeAnOpenOne) {

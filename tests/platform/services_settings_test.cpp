@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,8 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/core/Engine.h"
 #include "engine/util/Log.h"
 #include "platform/services/DataDir.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/services/FileSettings.h"
 #include "services_support.h"
 
@@ -335,7 +338,7 @@ TEST_F(DataDirectory, PrecedenceOfArgumentEnvironmentAndXdg) {
         {"", nullptr, nullptr, "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
         {"", nullptr, "relative/xdg", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
         {"", nullptr, "", "/home/u", "/home/u/.config/horsecare", "/data/horsecare"},
-        {"", nullptr, nullptr, nullptr, "horsecare-data", "/data/horsecare"},
+        {"", nullptr, nullptr, nullptr, "", "/data/horsecare"},  // no home: kept in memory
     };
     for (const auto& c : cases) {
         set("HORSECARE_DATA_DIR", c.own);
@@ -388,6 +391,96 @@ TEST_F(DataDirectory, SettingsThatCannotBeMovedStayInUseWhereTheyAre) {
     EXPECT_EQ(plat::takeOverSettings(former, dir.path() / "plain-file" / "horsecare", &logged.log), former);
     EXPECT_EQ(readFile(former / "settings.json"), "old");
     EXPECT_EQ(logged.rec.warnings(), 1);
+}
+
+// The one-time move from the old place, in every state the two files can be found in. "kill"
+// stops a move across file systems between writing the new file and removing the old one; the
+// next start must finish it.
+TEST_F(DataDirectory, TheSettingsMoveNeverForgetsTheSetting) {
+    const std::string off = R"({"format": 1, "values": {"soundState": {"type": "bool", "value": false}}})";
+    const std::string on = R"({"format": 1, "values": {"soundState": {"type": "bool", "value": true}}})";
+    enum class Old { File, Link };
+    struct Case {
+        const char* what;
+        Old old;
+        std::optional<std::string> now;  // the new file before the move, if any
+        bool twoFileSystems, kill;
+        bool soundOn;        // what the store reads afterwards
+        bool oldLeft;        // the old file is still there
+        const char* logged;  // the line it says, in part
+        bool asideKept;      // an unusable new file was kept aside
+    };
+    const Case cases[] = {
+        {"same file system", Old::File, std::nullopt, false, false, false, false, "moved the settings", false},
+        {"two file systems", Old::File, std::nullopt, true, false, false, false, "moved the settings", false},
+        {"two file systems, killed", Old::File, std::nullopt, true, true, false, false, "already has", false},
+        {"symbolic link", Old::Link, std::nullopt, false, false, false, false, "(a link to ", false},
+        {"empty new file", Old::File, std::string(), false, false, false, false, "moved the settings", false},
+        {"corrupt new file", Old::File, std::string("{\"format\": 1, \"val"), false, false, false, false, "moved it to",
+         true},
+        {"newer new file", Old::File, on, false, false, true, true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const auto former = dir.path() / "data" / "horsecare";
+        const auto current = dir.path() / "config" / "horsecare";
+        std::filesystem::create_directories(former);
+        if (c.old == Old::Link) {
+            std::filesystem::create_directories(dir.path() / "dotfiles");
+            writeFile(dir.path() / "dotfiles" / "settings.json", off);
+            std::filesystem::create_symlink(dir.path() / "dotfiles" / "settings.json", former / "settings.json");
+        } else {
+            writeFile(former / "settings.json", off);
+        }
+        if (c.now) {
+            std::filesystem::create_directories(current);
+            writeFile(current / "settings.json", *c.now);
+        }
+        LoggedStore logged;
+        plat::SettingsMoveHooks hooks;
+        hooks.forceCopy = c.twoFileSystems;
+        if (c.kill) hooks.afterCopy = [] { return false; };
+        EXPECT_EQ(plat::takeOverSettings(former, current, &logged.log, hooks), current);
+        if (c.kill) {
+            EXPECT_TRUE(std::filesystem::exists(former / "settings.json")) << "the kill left both";
+            EXPECT_EQ(plat::takeOverSettings(former, current, &logged.log), current);  // the next start
+        }
+        EXPECT_EQ(std::filesystem::exists(former / "settings.json"), c.oldLeft);
+        if (c.old == Old::Link) {
+            EXPECT_EQ(readFile(dir.path() / "dotfiles" / "settings.json"), off) << "the link's target stays";
+        }
+        std::string lines;
+        for (const auto& e : logged.rec.ofType("log")) lines += e.value("text", "") + "\n";
+        EXPECT_NE(lines.find(c.logged), std::string::npos) << lines;
+        EXPECT_EQ(logged.rec.ofType("log").size(), (c.logged[0] ? 1u : 0u) + (c.asideKept ? 1u : 0u)) << lines;
+        bool aside = false;
+        for (const auto& f : filesIn(current)) {
+            if (f.filename().string().rfind("settings.json.corrupt-", 0) == 0) aside = readFile(f) == *c.now;
+        }
+        EXPECT_EQ(aside, c.asideKept);
+        plat::FileSettings store(current, &logged.log);
+        EXPECT_EQ(store.getBool("soundState", true), c.soundOn);
+        EXPECT_TRUE(store.setAside().empty());
+    }
+}
+
+// Without a home the settings live for the run only, with one line, and no folder is made
+// wherever the game was started from.
+TEST_F(DataDirectory, WithoutAHomeTheSettingsAreKeptInMemory) {
+    ScratchDir dir;
+    for (const char* n : {"HORSECARE_DATA_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"}) set(n, nullptr);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    eng::Engine engine;
+    TraceRecorder rec(engine.trace);
+    EXPECT_EQ(plat::installSettings(engine, ""), std::filesystem::path());
+    engine.settings().setBool("soundState", false);
+    EXPECT_FALSE(engine.settings().getBool("soundState", true));
+    EXPECT_EQ(dynamic_cast<plat::FileSettings*>(&engine.settings()), nullptr);
+    EXPECT_EQ(rec.warnings(), 1);
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+    std::filesystem::current_path(cwd);
 }
 
 }  // namespace

@@ -45,15 +45,21 @@ TEST(WindowOptions, CommandLineTable) {
         {{"--size", "64X64"}, true, 64, 64, false, {}, ""},
         {{"--fullscreen"}, true, 960, 640, true, {}, ""},
         {{"--fullscreen", "--windowed"}, true, 960, 640, false, {}, ""},
-        {{"--script", "a.txt", "--fullscreen", "--headless"}, true, 960, 640, true, {"--script", "a.txt", "--headless"}, ""},
+        {{"--script", "a.txt", "--fullscreen", "--headless"},
+         true,
+         960,
+         640,
+         true,
+         {"--script", "a.txt", "--headless"},
+         ""},
         {{"--size"}, false, 0, 0, false, {}, "--size needs a value"},
         {{"--size", "1280"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--size", "x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--size", "12a0x720"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
-        {{"--size", "-960x640"}, false, 0, 0, false, {}, "between 64 and 16384"},
+        {{"--size", "-960x640"}, false, 0, 0, false, {}, "between 64 and 8192"},
         {{"--size", "960x640x3"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
-        {{"--size", "10x10"}, false, 0, 0, false, {}, "between 64 and 16384"},
-        {{"--size", "99999x640"}, false, 0, 0, false, {}, "between 64 and 16384"},
+        {{"--size", "10x10"}, false, 0, 0, false, {}, "between 64 and 8192"},
+        {{"--size", "99999x640"}, false, 0, 0, false, {}, "between 64 and 8192"},
         {{"--size", "99999999999x640"}, false, 0, 0, false, {}, "WIDTHxHEIGHT"},
         {{"--screenshot"}, false, 0, 0, false, {}, "--screenshot needs a value"},
         {{"--screenshot", "s.png", "--screenshot-frame", "0"}, false, 0, 0, false, {}, "1 or more"},
@@ -307,14 +313,41 @@ TEST_P(Loop, ResizedWindowsAreShownWholeAndTheirFramesKeepTheNewSize) {
     }
 }
 
-// An X error reported by Xlib ends the process at once: the exit handlers leave the broken
-// display alone rather than wait on it.
-TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A window asked for larger than any display is refused with a message saying so (a window of
+// 16384 x 16384 costs gigabytes); the same size left to the desktop is not checked.
+// The smallest window the tests open, never shown.
+plat::WindowOptions tinyHiddenWindow() {
     plat::WindowOptions o;
     o.width = 64;
     o.height = 64;
     o.hidden = true;
+    return o;
+}
+
+TEST(WindowOptions, AWindowLargerThanTheLargestDisplayIsRefused) {
+    plat::WindowOptions o = tinyHiddenWindow();
+    std::string why;
+    if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0) << SDL_GetError();
+    o.sizeChosen = true;
+    o.width = std::min(bounds.w, 8192);
+    o.height = std::min(bounds.h, 8192);
+    EXPECT_TRUE(plat::GameWindow::open(o, &why)) << why;
+    o.width = 8192;
+    o.height = std::min(bounds.h, 8192);
+    if (bounds.w >= 8192) GTEST_SKIP() << "a display of 8192 pixels or more";
+    why.clear();
+    EXPECT_FALSE(plat::GameWindow::open(o, &why));
+    EXPECT_NE(why.find("larger than the largest display"), std::string::npos) << why;
+    EXPECT_NE(why.find("--size"), std::string::npos) << why;
+}
+
+// An X error reported by Xlib ends the process at once: the exit handlers leave the broken
+// display alone rather than wait on it.
+TEST(WindowDeathTest, AnXErrorEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    plat::WindowOptions o = tinyHiddenWindow();
     {
         std::string why;
         if (!plat::GameWindow::open(o, &why)) GTEST_SKIP() << "no window: " << why;
