@@ -67,6 +67,14 @@ TEST(AssetPack, DamagedManifestsAreRefused) {
         {"a.png\t3x\n", "is damaged"},
         {"\t3\n", "is damaged"},
         {"a.png\t4\nb.png\t1\n", "2 of its 2 files are missing or damaged (a.png, ...)"},
+        {"a.png\t4\n", "its only file is missing or damaged (a.png)"},
+        {"a.png\t3\nb.png\t1\n", "1 of its 2 files is missing or damaged (b.png)"},
+        // The content's CRC-32: a file spoilt without changing its size is found.
+        {"a.png\t3\t352441c2\n", ""},
+        {"a.png\t3\t352441c3\n", "its only file is missing or damaged (a.png)"},
+        {"a.png\t3\t352441c\n", "is damaged"},
+        {"a.png\t3\t352441cg\n", "is damaged"},
+        {"a.png\t3\t\n", "is damaged"},
     };
     writeFile(dir.path() / "a.png", "abc");
     for (const auto& c : cases) {
