@@ -18,9 +18,20 @@ target_compile_definitions(horsecare PRIVATE
   HORSECARE_BUILD_DIR="$<TARGET_FILE_DIR:horsecare>")
 
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.desktop.in ${packaging_out}/${HORSECARE_APP_ID}.desktop @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.metainfo.xml.in
-               ${packaging_out}/${HORSECARE_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.desktop.in ${packaging_out}/horsecare.desktop.words @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.metainfo.xml.in ${packaging_out}/horsecare.metainfo.xml.words @ONLY)
+# The menu entry's and the metainfo's words in every language the game speaks; the build fails
+# when a language lacks a table or a table an entry.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB horsecare_menu_tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/menu/*.txt ${PROJECT_SOURCE_DIR}/assets/lines/*.txt)
+add_custom_command(OUTPUT ${packaging_out}/${HORSECARE_APP_ID}.desktop ${packaging_out}/${HORSECARE_APP_ID}.metainfo.xml
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/menu/menu_texts.py
+          --desktop ${packaging_out}/horsecare.desktop.words ${packaging_out}/${HORSECARE_APP_ID}.desktop
+          --metainfo ${packaging_out}/horsecare.metainfo.xml.words ${packaging_out}/${HORSECARE_APP_ID}.metainfo.xml
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/menu/menu_texts.py ${PROJECT_SOURCE_DIR}/assets/lines/lines.py ${horsecare_menu_tables}
+          ${packaging_out}/horsecare.desktop.words ${packaging_out}/horsecare.metainfo.xml.words
+  VERBATIM)
+list(APPEND horsecare_packaging_outputs ${packaging_out}/${HORSECARE_APP_ID}.desktop ${packaging_out}/${HORSECARE_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.6.in ${packaging_out}/horsecare.6 @ONLY)
 
 # Compressed without names or times in the header, so the package is reproducible.
@@ -34,9 +45,9 @@ foreach(doc horsecare.6 changelog)
   add_custom_command(OUTPUT ${packaging_out}/${doc}.gz
     COMMAND ${HORSECARE_GZIP} -9nc ${src} > ${packaging_out}/${doc}.gz
     DEPENDS ${src} VERBATIM)
-  list(APPEND horsecare_compressed ${packaging_out}/${doc}.gz)
+  list(APPEND horsecare_packaging_outputs ${packaging_out}/${doc}.gz)
 endforeach()
-add_custom_target(packaging_files ALL DEPENDS ${horsecare_compressed})
+add_custom_target(packaging_files ALL DEPENDS ${horsecare_packaging_outputs})
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
