@@ -298,6 +298,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path dataDir = plat::openSettingsDirectory(options.dataDir, &engine.log);
         auto settings = std::make_unique<plat::FileSettings>(dataDir, &engine.log);
         settings->setTrace(&engine.trace);
+        settings->saveOncePerFrame(engine.mainThread);
         engine.setSettings(std::move(settings));
         plat::registerDesktopHost(engine.host);
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
