@@ -46,7 +46,11 @@ if [ "${1:-}" = "--packages" ]; then
       differ=$((differ + 1))
       for side in a b; do mkdir -p "$work/x-$side"; done
       dpkg-deb -R "$deb" "$work/x-a/$name" && dpkg-deb -R "$other" "$work/x-b/$name"
-      diff -rq "$work/x-a/$name" "$work/x-b/$name" | sed 's/^/  /' || true
+      if diff -rq "$work/x-a/$name" "$work/x-b/$name" > "$work/x.diff"; then
+        echo "  the files inside are the same: the archives differ in their times, order or owners"
+      else
+        sed 's/^/  /' "$work/x.diff"
+      fi
     fi
   done
   if [ $count -eq 0 ] || [ $differ -ne 0 ]; then
