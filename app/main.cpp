@@ -54,6 +54,9 @@
 #ifndef HORSECARE_GUIDE_FROM_BIN
 #define HORSECARE_GUIDE_FROM_BIN "../share/doc/horsecare/GUIDE.md"
 #endif
+#ifndef HORSECARE_INSTALLED_GUIDE
+#define HORSECARE_INSTALLED_GUIDE "/usr/share/doc/horsecare/GUIDE.md"
+#endif
 
 namespace {
 
@@ -70,11 +73,16 @@ struct Options {
     plat::WindowOptions window;
 };
 
-// The player's guide of this installation (beside the program, as the pack is).
+// The player's guide of this installation (beside the program, as the pack is), else of the
+// prefix the program was built for.
 std::string guidePath() {
     const std::filesystem::path exe = plat::runningExecutable();
-    if (exe.empty()) return HORSECARE_GUIDE_FROM_BIN;
-    return (exe.parent_path() / HORSECARE_GUIDE_FROM_BIN).lexically_normal().string();
+    std::error_code ec;
+    if (!exe.empty()) {
+        const std::filesystem::path beside = (exe.parent_path() / HORSECARE_GUIDE_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    }
+    return HORSECARE_INSTALLED_GUIDE;
 }
 
 void printHelp() {

@@ -16,7 +16,8 @@ target_compile_definitions(horsecare PRIVATE
   HORSECARE_PACK_FROM_BIN="${horsecare_pack_from_bin}"
   HORSECARE_INSTALLED_PACK="${CMAKE_INSTALL_FULL_DATADIR}/horsecare")
 file(RELATIVE_PATH horsecare_guide_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR}/GUIDE.md)
-target_compile_definitions(horsecare PRIVATE HORSECARE_GUIDE_FROM_BIN="${horsecare_guide_from_bin}")
+target_compile_definitions(horsecare PRIVATE HORSECARE_GUIDE_FROM_BIN="${horsecare_guide_from_bin}"
+                                             HORSECARE_INSTALLED_GUIDE="${CMAKE_INSTALL_FULL_DOCDIR}/GUIDE.md")
 
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/horsecare.desktop.in ${packaging_out}/horsecare.desktop.words @ONLY)
