@@ -262,7 +262,11 @@ void DesktopLoop::handleEvent(const SDL_Event& e) {
                     if (renderer_) renderer_->invalidate();
                     enterForeground();
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: cancelTouches(); break;
+                // A script's touches are its own: another window taking the focus (a test
+                // beside it on the same display) leaves them alone.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!scripted_) cancelTouches();
+                    break;
                 case SDL_WINDOWEVENT_LEAVE: engine_.pointer.mouseLeft(); break;
                 default: break;
             }

@@ -68,7 +68,8 @@ public:
     // frame() as the script driver's frame hook: from then on every frame of a scripted run is a
     // whole frame in virtual time, with every picture asked for uploaded before it is drawn (so
     // the run is the same each time), without waiting for the display's refresh and without the
-    // window's mouse (the script is the pointer).
+    // window's mouse (the script is the pointer) and without cancelling its touches when the
+    // window loses the focus.
     [[nodiscard]] std::function<void()> frameHook();
     // Decoded pictures not yet on the GPU (they hold their pixels in memory until uploaded).
     [[nodiscard]] std::size_t picturesPending() const;
