@@ -8,7 +8,9 @@ tables of lines: `key = words`) and the title sign's lettering in assets/lines.
 
 IN is the configured template; its marker lines ("# words" in the desktop file, "<!-- name -->",
 "<!-- description -->" and "<!-- keywords -->" in the metainfo) are replaced by the words. Every
-language of the game must have a table with exactly the English keys, or nothing is written.
+language of the game (a table of lines in assets/lines) must have a table here with exactly the
+English keys, or nothing is written; a table of a language the game does not speak yet is left
+out.
 """
 import argparse
 import pathlib
@@ -26,8 +28,9 @@ KEYS = ["generic_name", "comment", "keywords", "summary"]
 def tables():
     """{code: entries} for every language the game speaks, English first; raises ValueError."""
     codes = lines.languages()
-    if lines.languages(HERE) != codes:
-        raise ValueError(f"menu tables for {' '.join(lines.languages(HERE))}, but the game speaks {' '.join(codes)}")
+    lacking = [c for c in codes if c not in lines.languages(HERE)]
+    if lacking:
+        raise ValueError(f"the game speaks {' '.join(lacking)}, but packaging/menu has no table for it")
     found = lines.problems(HERE)
     if found:
         raise ValueError("; ".join(found))

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "app/StartupMessages.h"
@@ -33,6 +35,13 @@ TEST(StartupMessages, EveryLanguageHasEveryMessageUnderItsTitle) {
                 EXPECT_NE(m.text, startupMessage(problem, "en").text) << code;
             }
         }
+    }
+    // Every language with a table of lines has its messages, a regional one (pt_BR) its language's.
+    const std::regex code("[a-z]{2,3}(_[A-Z]{2})?");
+    for (const auto& e : std::filesystem::directory_iterator(std::string(HORSECARE_SOURCE_DIR) + "/assets/lines")) {
+        const std::string stem = e.path().stem().string();
+        if (e.path().extension() != ".txt" || !std::regex_match(stem, code)) continue;
+        EXPECT_EQ(startupMessage(StartupProblem::NoPack, stem).title, titleSign(stem)) << stem;
     }
     // A region plays its language; a language the game doesn't speak reads English.
     EXPECT_EQ(startupMessage(StartupProblem::NoPack, "pt_BR").title, titleSign("pt"));
