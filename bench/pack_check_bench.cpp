@@ -5,14 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/GoogleBenchmarkStart.h"
 #include "platform/files/AssetPack.h"
 
 namespace fs = std::filesystem;
@@ -55,14 +54,7 @@ BENCHMARK(BM_CheckSizesAndChecksums)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string quick = "--benchmark_min_time=0.01";
-    if (bench::hasFlag(argc, argv, "--smoke")) {
-        args.erase(std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--smoke") == 0; }), args.end());
-        args.push_back(quick.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    bench::startGoogleBenchmark(argc, argv);
     if (const std::string problem = plat::checkPack(bench::packDir()); !problem.empty()) {
         std::fprintf(stderr, "bench_pack_check: the pack in %s: %s\n", bench::packDir().c_str(), problem.c_str());
         return 1;
