@@ -1,5 +1,6 @@
 // horsecare: the game's program. Opens the window and runs the game, or runs it headless in
 // virtual time from a script (for tests and automation).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "app/GameApplication.h"
 #include "app/Language.h"
+#include "app/StartupMessages.h"
 #include "engine/core/Engine.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/services/MemorySettings.h"
@@ -29,6 +31,8 @@
 #include "platform/services/LocaleLanguage.h"
 #include "platform/services/LogOptions.h"
 #include "platform/services/MixerAudio.h"
+#include "platform/video/GameWindow.h"
+#include "platform/video/MessageWindow.h"
 #include "platform/video/WindowOptions.h"
 
 #ifndef HORSECARE_VERSION
@@ -49,6 +53,12 @@
 #ifndef HORSECARE_APP_ID
 #define HORSECARE_APP_ID "horsecare"
 #endif
+#ifndef HORSECARE_GUIDE_FROM_BIN
+#define HORSECARE_GUIDE_FROM_BIN "../share/doc/horsecare/GUIDE.md"
+#endif
+#ifndef HORSECARE_INSTALLED_GUIDE
+#define HORSECARE_INSTALLED_GUIDE "/usr/share/doc/horsecare/GUIDE.md"
+#endif
 
 namespace {
 
@@ -65,12 +75,24 @@ struct Options {
     plat::WindowOptions window;
 };
 
+// The player's guide of this installation (beside the program, as the pack is), else of the
+// prefix the program was built for.
+std::string guidePath() {
+    const std::filesystem::path exe = plat::runningExecutable();
+    std::error_code ec;
+    if (!exe.empty()) {
+        const std::filesystem::path beside = (exe.parent_path() / HORSECARE_GUIDE_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    }
+    return HORSECARE_INSTALLED_GUIDE;
+}
+
 void printHelp() {
     std::printf(
         "Usage: horsecare [OPTION]...\n"
         "A touch game for young children about caring for a horse. The pointer acts as a finger.\n\n"
         "  --headless            run without a window, in virtual time (needs --script)\n"
-        "  --script FILE         drive the game from a script (see docs/SCRIPTING.md)\n"
+        "  --script FILE         drive the game from a script (for tests and automation)\n"
         "  --trace FILE          write every observable effect as JSON lines\n"
         "  --seed N              seed of the random source (default: from the clock)\n"
         "  --data-dir DIR        where the settings are kept (default: $HORSECARE_DATA_DIR,\n"
@@ -89,9 +111,17 @@ void printHelp() {
         "  Keyboard: the arrow keys (or the numeric keypad) move the hand; hold Space or Enter\n"
         "            to touch, move while holding to drag, let go to lift the finger.\n"
         "  Gamepad:  the left stick or the d-pad moves the hand; hold A to touch; B is Escape.\n"
-        "  Escape asks whether to leave the game (again: the question goes away);\n"
-        "  F11 toggles fullscreen.\n",
-        plat::windowOptionsHelp());
+        "  In the activity selection and the activities, Escape asks whether to leave the\n"
+        "  game (again: the question goes away); F11 toggles fullscreen.\n"
+        "\n"
+        "The player's guide: %s\n",
+        plat::windowOptionsHelp(), guidePath().c_str());
+}
+
+// A bad command line: one message, the hint, and status 2.
+[[noreturn]] void badOption(const std::string& message) {
+    std::fprintf(stderr, "horsecare: %s\nTry 'horsecare --help'.\n", message.c_str());
+    std::exit(2);
 }
 
 // Parses the command line; exits for --help, --version and bad options.
@@ -100,15 +130,9 @@ Options parse(int argc, char** argv) {
     Options o;
     std::vector<std::string> rest;
     std::string error;
-    if (!plat::parseWindowOptions(args, o.window, rest, error)) {
-        std::fprintf(stderr, "horsecare: %s\nTry 'horsecare --help'.\n", error.c_str());
-        std::exit(2);
-    }
+    if (!plat::parseWindowOptions(args, o.window, rest, error)) badOption(error);
     auto value = [&](std::size_t& i, const std::string& name) -> std::string {
-        if (i + 1 >= rest.size() || rest[i + 1].empty()) {
-            std::fprintf(stderr, "horsecare: %s needs a value\nTry 'horsecare --help'.\n", name.c_str());
-            std::exit(2);
-        }
+        if (i + 1 >= rest.size() || rest[i + 1].empty()) badOption(name + " needs a value");
         return rest[++i];
     };
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -139,21 +163,20 @@ Options parse(int argc, char** argv) {
             const std::string v = value(i, a);
             char* end = nullptr;
             const unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xffffffffUL) {
-                std::fprintf(stderr, "horsecare: --seed needs a whole number from 0 to 4294967295, not '%s'\n",
-                             eng::excerpt(v).c_str());
-                std::exit(2);
-            }
+            if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xffffffffUL)
+                badOption("--seed needs a whole number from 0 to 4294967295, not '" + eng::excerpt(v) + "'");
             o.seed = static_cast<std::uint32_t>(n);
         } else {
-            std::fprintf(stderr, "horsecare: unknown option '%s'\nTry 'horsecare --help'.\n", eng::excerpt(a).c_str());
-            std::exit(2);
+            badOption("unknown option '" + eng::excerpt(a) + "'");
         }
     }
-    if (o.headless && o.script.empty()) {
-        std::fprintf(stderr, "horsecare: --headless needs --script FILE\n");
-        std::exit(2);
-    }
+    if (o.headless && o.script.empty()) badOption("--headless needs --script FILE");
+    // A headless run draws nothing; a script ends without the loop's last frame (its own
+    // screenshot line takes pictures), though it does pass a frame given by number.
+    if (!o.window.screenshotPath.empty() && o.headless) badOption("--screenshot needs a window; it cannot be used with --headless");
+    if (!o.window.screenshotPath.empty() && !o.script.empty() && o.window.screenshotFrame == 0)
+        badOption("--screenshot with --script needs --screenshot-frame N; a script takes other pictures with its screenshot line");
+    if (o.window.screenshotFrame > 0 && o.window.screenshotPath.empty()) badOption("--screenshot-frame needs --screenshot FILE");
     return o;
 }
 
@@ -184,6 +207,22 @@ void chooseLanguage(const Options& o, eng::Engine& engine) {
     gameLanguage::setStart(computer.code, o.lang.empty() ? std::nullopt : std::optional<std::string>(asked.code));
     const std::string code = gameLanguage::atStart();
     engine.files.setLanguage(code == "en" ? std::string() : code);
+}
+
+// A problem that keeps the game from starting: on stderr, and, unless a script drives the run
+// (nobody would close the window), in a message window for whoever started it from the menu, in
+// the desktop's language.
+int cannotStart(const Options& o, StartupProblem problem, const std::string& detail) {
+    std::fprintf(stderr, "horsecare: %s\n", detail.c_str());
+    if (o.script.empty()) {
+        const std::vector<std::string> known = startupMessageLanguages();
+        const auto choice = plat::chooseLanguage(o.lang, plat::localeLanguages(std::getenv), [&known](const std::string& code) {
+            return std::find(known.begin(), known.end(), code) != known.end();
+        });
+        const StartupMessage m = startupMessage(problem, choice.code);
+        (void)plat::showErrorWindow(m.title, m.text + "\n\n" + detail);
+    }
+    return 1;
 }
 
 // Game queries of the script driver: stored settings and the music.
@@ -256,6 +295,11 @@ void addGameQueries(eng::ScriptRunner& runner, eng::Engine& engine) {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    // Without a display nothing could show the game or a message: say so and stop at once.
+    if (std::string why; !options.headless && !plat::GameWindow::startVideo(&why)) {
+        std::fprintf(stderr, "horsecare: %s\n", why.c_str());
+        return 1;
+    }
 
     int status = 0;
     {
@@ -264,14 +308,11 @@ int main(int argc, char** argv) {
         engine.random.seed(options.seed ? *options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
         // Without a complete pack every scene would be blank: refuse to start instead.
         const plat::PackLookup pack = findPack(options);
-        if (pack.root.empty()) {
-            std::fprintf(stderr, "horsecare: %s\n", pack.error.c_str());
-            return 1;
-        }
+        if (pack.root.empty()) return cannotStart(options, pack.damaged ? StartupProblem::BrokenPack : StartupProblem::NoPack, pack.error);
         engine.files.setRoot(pack.root);
         engine.log.info("the asset pack in " + pack.root.string());
 
-        (void)plat::installSettings(engine, options.dataDir);
+        (void)plat::installSettings(engine, options.dataDir, true);
         plat::registerDesktopHost(engine.host);
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
 
@@ -331,10 +372,7 @@ int main(int argc, char** argv) {
         }
         std::string why;
         app->launch([&](const std::string&) {
-            if (loop && !loop->open(&why)) {
-                std::fprintf(stderr, "horsecare: cannot open the window: %s\n", why.c_str());
-                std::exit(1);
-            }
+            if (loop && !loop->open(&why)) std::exit(cannotStart(options, StartupProblem::NoWindow, "cannot open the window: " + why));
             // The hand's fingertip is at (20, 12) of its 72 x 88 picture, counted from the top-left.
             const eng::Vec2 fingertip{20.0f / 72, 1 - 12.0f / 88};
             if (loop) {

@@ -4,28 +4,31 @@
 Each part is called as `build.py --out PACK --cache CACHE/<part>` and writes its files below
 PACK by the exact names the game requests. Parts cache their own outputs.
 
-Last, PACK/pack-manifest.tsv lists every file of the pack with its size: the game refuses to
-start on a pack that lacks one of them, rather than showing blank scenes.
+Last, PACK/pack-manifest.tsv lists every file of the pack with its size and CRC-32: the game
+refuses to start on a pack that lacks one of them or holds a damaged one, rather than showing
+blank scenes.
 """
 import argparse
 import os
 import pathlib
 import subprocess
 import sys
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 
 MANIFEST = "pack-manifest.tsv"
 
 
 def write_manifest(out: pathlib.Path) -> int:
-    """Writes the list of pack files (path, size in bytes), sorted; returns how many."""
+    """Writes the list of pack files (path, size in bytes, CRC-32), sorted; returns how many."""
     rows = []
     for f in out.rglob("*"):
         rel = f.relative_to(out).as_posix()
         if f.is_file() and rel != MANIFEST and not rel.endswith(".part"):
-            rows.append(f"{rel}\t{f.stat().st_size}\n")
+            data = f.read_bytes()
+            rows.append(f"{rel}\t{len(data)}\t{zlib.crc32(data):08x}\n")
     rows.sort()
-    text = "# path\tbytes\n" + "".join(rows)
+    text = "# path\tbytes\tcrc32\n" + "".join(rows)
     target = out / MANIFEST
     if not target.exists() or target.read_text() != text:
         tmp = out / (MANIFEST + ".part")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/GoogleBenchmarkStart.h"
 #include "platform/files/Picture.h"
 
 namespace {
@@ -83,14 +84,7 @@ BENCHMARK(BM_Premultiply)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string quick = "--benchmark_min_time=0.01";
-    if (bench::hasFlag(argc, argv, "--smoke")) {
-        args.erase(std::remove_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--smoke") == 0; }), args.end());
-        args.push_back(quick.data());
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    bench::startGoogleBenchmark(argc, argv);
     if (pictures().empty()) {
         std::fprintf(stderr, "bench_pictures: no pictures under %s/hutmaking\n", bench::packDir().c_str());
         return 0;

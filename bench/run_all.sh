@@ -9,7 +9,7 @@ build=${1:-$src/build/bench}
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DHORSECARE_BENCH=ON >/dev/null
 cmake --build "$build" --target horsecare asset_pack bench_scenes bench_tour bench_sprites bench_pictures \
-      bench_startup bench_startup_floor first_frame_probe bench_idle >/dev/null
+      bench_startup bench_startup_floor first_frame_probe bench_idle bench_pack_check >/dev/null
 # The two programs the idle benchmark measures next to the game (needs root once).
 if [ "$(id -u)" = 0 ]; then "$here/setup-peers.sh" >/dev/null; fi
 
@@ -23,6 +23,8 @@ windowed "$b/bench_startup" --game "$build/horsecare" --probe "$b/first_frame_pr
          --floor "$b/bench_startup_floor" --runs 9
 echo; echo "## Pictures (CPU steps)"; echo
 "$b/bench_pictures" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null
+echo; echo "## The pack check at start"; echo
+"$b/bench_pack_check" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null
 echo; windowed "$b/bench_scenes"
 echo; echo "## Tour through every scene"; echo
 windowed "$b/bench_tour"

@@ -52,6 +52,7 @@ bool DesktopLoop::open(std::string* error) {
         window_.reset();
         return false;
     }
+    if (!window_->cpuReason().empty()) engine_.log.warning("drawing on the CPU: " + window_->cpuReason());
     renderer_->setFullRedraw(options_.fullRedraw);
     auto pictures = std::make_unique<GlImageSource>();
     pictures->setBackgroundDecoding(true);

@@ -5,9 +5,7 @@ Called as `build.py --out PACK --cache CACHE`. Every `*.csb.json` below this fol
 the same relative path under PACK after these checks (any failure stops the build):
   - it is a layout: a "root" node tree of known node types and a well-formed "timeline";
   - every track names a node of the tree and every animation is a range of whole frames;
-  - every picture it names is an asset of the game: listed in the asset manifest, or in the
-    pictures part's list of extra layout pictures (assets/pictures/EXTRAS.md; while that list
-    does not exist, unlisted names are only reported);
+  - every picture it names is one the pictures part draws (assets/pictures/registry.py);
   - the node and animation names the game's code relies on exist (`required` below).
 
 The selection's boards come from the activity table (activities/activities.tsv, or the table
@@ -30,8 +28,7 @@ sys.path.insert(0, str(HERE.parent))
 import activity_table  # noqa: E402
 
 PROJECT = HERE.parent.parent
-MANIFEST = PROJECT.parent / "shared" / "assets-manifest.tsv"
-EXTRAS = HERE.parent / "pictures" / "EXTRAS.md"
+PICTURES = HERE.parent / "pictures"
 
 NODE_TYPES = {"node", "sprite", "button", "color", "scrollview"}
 PROPERTIES = {"position", "scale", "rotation", "opacity", "visible", "image"}
@@ -62,15 +59,13 @@ class Bad(Exception):
 
 
 def known_pictures():
-    names = set()
-    if MANIFEST.exists():
-        for line in MANIFEST.read_text(encoding="utf-8").splitlines()[1:]:
-            cols = line.split("\t")
-            if len(cols) >= 2 and cols[1] in ("image", "frame", "texture"):
-                names.add(cols[0])
-    if EXTRAS.exists():
-        names.update(re.findall(r"[\w./-]+\.png", EXTRAS.read_text(encoding="utf-8")))
-    return names
+    """The names of every picture the pictures part draws."""
+    sys.path.insert(0, str(PICTURES))
+    try:
+        import registry
+        return set(registry.collect())
+    finally:
+        sys.path.remove(str(PICTURES))
 
 
 def is_num(v):
@@ -225,17 +220,9 @@ def check(rel, doc, pictures, activities):
             if p == "image":
                 images.add((t.get("node", ""), v))
 
-    if pictures:
-        missing = sorted({img for _, img in images if img not in pictures})
-        if missing and EXTRAS.exists() and MANIFEST.exists():
-            raise Bad("pictures that are no asset of the game: " + ", ".join(missing))
-        if missing and not MANIFEST.exists():
-            # Without the asset manifest beside the project the names cannot be checked here.
-            print(f"layouts: {rel}: {MANIFEST} not found; picture names left unchecked")
-            missing = []
-        if missing:
-            # The pictures part has not published its list of layout pictures yet.
-            print(f"layouts: {rel}: not yet listed anywhere ({EXTRAS.name} missing): " + ", ".join(missing))
+    missing = sorted({img for _, img in images if img not in pictures})
+    if missing:
+        raise Bad("pictures that the pictures part does not draw: " + ", ".join(missing))
 
     need_nodes, need_anims, need_types = required(activities).get(rel, ([], [], {}))
     by_name = {}
@@ -265,11 +252,8 @@ def main():
         sys.stderr.write(f"layouts: {e}\n")
         return 1
     pictures = known_pictures()
-    if pictures:
-        # The pictures part draws a board for every activity of the table.
-        pictures |= {a.board_picture for a in activities}
-    if not MANIFEST.exists():
-        print(f"layouts: {MANIFEST} not found, picture names not checked")
+    # The pictures part draws a board for every activity of the table.
+    pictures |= {a.board_picture for a in activities}
     failed = False
     files = sorted(HERE.rglob("*.csb.json"))
     for src in files:

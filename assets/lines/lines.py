@@ -19,15 +19,15 @@ REFERENCE = "en"
 CODE = re.compile(r"^[a-z]{2,3}(_[A-Z]{2})?$")
 
 
-def languages():
-    """Every language code that has a table, the reference first."""
-    codes = sorted(p.stem for p in HERE.glob("*.txt") if CODE.match(p.stem))
+def languages(folder=HERE):
+    """Every language code that has a table in `folder`, the reference first."""
+    codes = sorted(p.stem for p in folder.glob("*.txt") if CODE.match(p.stem))
     return [REFERENCE] + [c for c in codes if c != REFERENCE]
 
 
-def load(code):
+def load(code, folder=HERE):
     """The entries of one language in file order; raises ValueError naming the bad line."""
-    path = HERE / f"{code}.txt"
+    path = folder / f"{code}.txt"
     entries = {}
     for n, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         line = raw.strip()
@@ -56,16 +56,16 @@ def pack_path(code, name):
     return name if code == REFERENCE else f"lang/{code}/{name}"
 
 
-def problems():
+def problems(folder=HERE):
     """Entries a language lacks or has beyond the English ones, and unreadable tables."""
     out = []
     try:
-        ref = load(REFERENCE)
+        ref = load(REFERENCE, folder)
     except (OSError, ValueError) as e:
         return [str(e)]
-    for code in languages()[1:]:
+    for code in languages(folder)[1:]:
         try:
-            table = load(code)
+            table = load(code, folder)
         except ValueError as e:
             out.append(str(e))
             continue

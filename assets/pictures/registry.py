@@ -1,5 +1,6 @@
 """Collects the pictures of every drawing module and checks them against the asset list."""
 import importlib
+import os
 import pathlib
 from dataclasses import dataclass
 
@@ -38,10 +39,10 @@ def collect():
 
 
 def manifest_path():
-    for p in (HERE.parents[2] / "shared" / "assets-manifest.tsv", HERE.parents[1] / "shared" / "assets-manifest.tsv"):
-        if p.exists():
-            return p
-    return None
+    """A list of the pictures the game asks for, to check the drawings against: only where
+    HORSECARE_ASSET_LIST names one (the build reads nothing outside the repository)."""
+    p = os.environ.get("HORSECARE_ASSET_LIST")
+    return pathlib.Path(p) if p and pathlib.Path(p).is_file() else None
 
 
 def wanted():

@@ -10,6 +10,7 @@ namespace eng {
 namespace {
 const char* levelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Marker: return "marker";
         case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
@@ -22,7 +23,7 @@ const char* levelName(LogLevel level) {
 void Log::write(LogLevel level, const std::string& tag, const std::string& text) {
     if (level >= LogLevel::Warning && !problems_.insert(tag + '\n' + text).second) return;
     ++lines_;
-    if (level >= level_) std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), text.c_str());
+    if (level >= level_ && level != LogLevel::Marker) std::fprintf(stderr, "[%s] %s: %s\n", levelName(level), tag.c_str(), text.c_str());
     if (trace_) trace_->emit("log", {{"level", levelName(level)}, {"tag", tag}, {"text", text}});
 }
 
@@ -36,7 +37,7 @@ void Log::debugf(const char* format, ...) {
     std::vector<char> buf(static_cast<std::size_t>(n > 0 ? n : 0) + 1);
     std::vsnprintf(buf.data(), buf.size(), format, args);
     va_end(args);
-    write(LogLevel::Debug, "game", buf.data());
+    write(LogLevel::Marker, "game", buf.data());
 }
 
 }  // namespace eng

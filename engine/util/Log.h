@@ -7,9 +7,11 @@ namespace eng {
 
 class Trace;
 
-enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+// Marker: the game's fixed progress texts, which tell nobody running the program anything; they
+// go to the trace only, never to stderr.
+enum class LogLevel { Marker = -1, Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
-// Debug lines of the engine and the game: to stderr from the chosen level up, and every line to the trace.
+// Lines of the engine and the game: to stderr from the chosen level up (markers never), and every line to the trace.
 // A warning or error is one problem with one file or name: the same line is written once per run,
 // however often the file is loaded or the name asked for. Main thread only.
 class Log {
@@ -19,11 +21,12 @@ public:
     void setTrace(Trace* trace) { trace_ = trace; }
 
     void write(LogLevel level, const std::string& tag, const std::string& text);
-    void debug(const std::string& text) { write(LogLevel::Debug, "game", text); }
+    // The game's fixed log texts (markers).
+    void debug(const std::string& text) { write(LogLevel::Marker, "game", text); }
     void info(const std::string& text) { write(LogLevel::Info, "engine", text); }
     void warning(const std::string& text) { write(LogLevel::Warning, "engine", text); }
     void error(const std::string& text) { write(LogLevel::Error, "engine", text); }
-    // printf-style debug line, as the game's fixed log texts are written.
+    // printf-style marker, as the game's fixed log texts are written.
     void debugf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     [[nodiscard]] int linesWritten() const { return lines_; }

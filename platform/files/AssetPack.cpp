@@ -1,7 +1,10 @@
 #include "platform/files/AssetPack.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -48,6 +51,47 @@ std::vector<Place> placesOf(const PackPlaces& p) {
     return unique;
 }
 
+// One manifest row: "path<TAB>bytes", or "path<TAB>bytes<TAB>crc32" (8 hexadecimal digits).
+struct Row {
+    std::string path;
+    std::uintmax_t bytes = 0;
+    std::optional<std::uint32_t> crc;
+};
+
+std::optional<Row> parseRow(const std::string& line) {
+    Row row;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) return std::nullopt;
+    row.path = line.substr(0, tab);
+    const char* p = line.data() + tab + 1;
+    const char* end = line.data() + line.size();
+    const auto size = std::from_chars(p, end, row.bytes);
+    if (size.ec != std::errc() || size.ptr == p) return std::nullopt;
+    if (size.ptr == end) return row;
+    if (*size.ptr != '\t' || end - size.ptr != 9) return std::nullopt;
+    std::uint32_t crc = 0;
+    const auto sum = std::from_chars(size.ptr + 1, end, crc, 16);
+    if (sum.ec != std::errc() || sum.ptr != end) return std::nullopt;
+    row.crc = crc;
+    return row;
+}
+
+// Whether the file is there, of that size and, where the row has one, that checksum.
+bool fileMatches(const fs::path& file, const Row& row) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != row.bytes || ec) return false;
+    if (!row.crc) return true;
+    const eng::FileRead read = eng::readRegularFile(file, row.bytes);
+    if (!read.ok() || read.bytes.size() != row.bytes) return false;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < read.bytes.size();) {
+        const auto n = static_cast<uInt>(std::min<std::size_t>(read.bytes.size() - at, 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(read.bytes.data() + at), n);
+        at += n;
+    }
+    return static_cast<std::uint32_t>(crc) == *row.crc;
+}
+
 }  // namespace
 
 std::string checkPack(const fs::path& dir) {
@@ -64,28 +108,17 @@ std::string checkPack(const fs::path& dir) {
         const std::string_view line = text.substr(start, stop - start);
         start = stop + 1;
         if (line.empty() || line[0] == '#') continue;
-        // "path<TAB>bytes", and any further columns after another tab.
-        const auto tab = line.find('\t');
-        if (tab == std::string_view::npos || tab == 0) return damaged;
-        const std::string_view size = line.substr(tab + 1, line.find('\t', tab + 1) - (tab + 1));
-        std::uintmax_t want = 0;
-        if (size.empty() ||
-            std::from_chars(size.data(), size.data() + size.size(), want).ptr != size.data() + size.size()) {
-            return damaged;
-        }
-        const std::string name(line.substr(0, tab));
+        const std::optional<Row> row = parseRow(std::string(line));
+        if (!row) return damaged;
         // A name that would lead out of the pack is never looked at.
-        if (!eng::FileLookup::isSafeName(name)) return damaged + " (it names " + eng::excerpt(name) + ")";
+        if (!eng::FileLookup::isSafeName(row->path)) return damaged + " (it names " + eng::excerpt(row->path) + ")";
         ++listed;
-        const fs::path file = dir / name;
-        std::error_code ec;
-        const bool ok = fs::is_regular_file(file, ec) && fs::file_size(file, ec) == want && !ec;
-        if (!ok && bad++ == 0) first = eng::excerpt(name);
+        if (!fileMatches(dir / row->path, *row) && bad++ == 0) first = eng::excerpt(row->path);
     }
     if (listed == 0) return std::string("its ") + kPackManifest + " lists no files";
     if (bad > 0) {
-        return std::to_string(bad) + " of its " + std::to_string(listed) + " files are missing or damaged (" + first +
-               (bad > 1 ? ", ..." : "") + ")";
+        const std::string which = listed == 1 ? "its only file" : std::to_string(bad) + " of its " + std::to_string(listed) + " files";
+        return which + (bad == 1 ? " is" : " are") + " missing or damaged (" + first + (bad > 1 ? ", ..." : "") + ")";
     }
     return {};
 }
@@ -102,7 +135,7 @@ PackLookup findAssetPack(const PackPlaces& places) {
             problem = std::string("no ") + kPackManifest + ", so not an asset pack";
         } else if (std::string incomplete = checkPack(place.dir); !incomplete.empty()) {
             return {{}, "the asset pack in " + place.dir.string() + " (" + place.what + ") is incomplete: " + incomplete +
-                            ". Reinstall the game, or rebuild the pack."};
+                            ". Reinstall the game, or rebuild the pack.", true};
         } else {
             return {place.dir, {}};
         }

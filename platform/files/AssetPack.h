@@ -6,7 +6,8 @@
 namespace plat {
 
 // The list of a pack's files that the pack builder writes into the pack's root, one
-// "path<TAB>bytes" line each, further columns after another tab ('#' lines are comments).
+// "path<TAB>bytes<TAB>crc32" line each (the CRC-32 of the content as 8 hexadecimal digits; a
+// row without it is checked by size alone; '#' lines are comments).
 // Read only up to kMaxManifestBytes, far more than a pack of ten times as many files needs.
 inline constexpr const char* kPackManifest = "pack-manifest.tsv";
 inline constexpr std::uint64_t kMaxManifestBytes = std::uint64_t{4} << 20;
@@ -32,11 +33,12 @@ struct PackPlaces {
 struct PackLookup {
     std::filesystem::path root;  // the pack to use, or empty
     std::string error;           // when empty root: what is wrong and every place looked at
+    bool damaged = false;        // a pack was found, but with files missing or damaged
 };
 
 // The first place that holds a pack (a folder with a manifest). That pack must be complete:
-// every file its manifest lists present with its size; an incomplete one is an error, never
-// skipped for a pack of another version.
+// every file its manifest lists present with its size and content; an incomplete or damaged
+// one is an error, never skipped for a pack of another version.
 [[nodiscard]] PackLookup findAssetPack(const PackPlaces& places);
 
 // Empty when `dir` is a complete pack, else the problem in a few words.

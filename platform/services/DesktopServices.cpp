@@ -12,7 +12,7 @@
 
 namespace plat {
 
-std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir) {
+std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir, bool savePerFrame) {
     const std::filesystem::path dir = openSettingsDirectory(dataDir, &engine.log);
     std::unique_ptr<eng::MemorySettings> settings;
     if (dir.empty()) {
@@ -20,7 +20,9 @@ std::filesystem::path installSettings(eng::Engine& engine, const std::string& da
                          "neither HOME nor XDG_CONFIG_HOME is set: the settings are kept for this run only");
         settings = std::make_unique<eng::MemorySettings>();
     } else {
-        settings = std::make_unique<FileSettings>(dir, &engine.log);
+        auto file = std::make_unique<FileSettings>(dir, &engine.log);
+        if (savePerFrame) file->saveOncePerFrame(engine.mainThread);
+        settings = std::move(file);
     }
     settings->setTrace(&engine.trace);
     engine.setSettings(std::move(settings));

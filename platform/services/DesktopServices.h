@@ -20,7 +20,8 @@ std::filesystem::path installDesktopServices(eng::Engine& engine, const DesktopS
 
 // Plugs in the settings file of `dataDir` (see settingsDirectory(), after the one-time move of
 // an earlier version's file). Without a home for it the settings are kept in memory for the
-// run, with one line saying so, and the folder returned is empty.
-std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir);
+// run, with one line saying so, and the folder returned is empty. With `savePerFrame` the writes
+// of one frame are saved together at the start of the next (FileSettings::saveOncePerFrame).
+std::filesystem::path installSettings(eng::Engine& engine, const std::string& dataDir, bool savePerFrame = false);
 
 }  // namespace plat

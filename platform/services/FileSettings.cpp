@@ -12,6 +12,7 @@
 
 #include "engine/files/ReadFile.h"
 #include "engine/util/Log.h"
+#include "engine/util/MainThreadQueue.h"
 #include "platform/services/AtomicFile.h"
 
 namespace plat {
@@ -209,7 +210,25 @@ void FileSettings::load() {
     }
 }
 
-void FileSettings::written(const std::string& /*key*/) { save(); }
+FileSettings::~FileSettings() {
+    if (savePending_) save();
+}
+
+void FileSettings::saveOncePerFrame(eng::MainThreadQueue& queue) { queue_ = &queue; }
+
+void FileSettings::written(const std::string& /*key*/) {
+    if (!queue_) {
+        save();
+        return;
+    }
+    if (savePending_) return;
+    savePending_ = true;
+    queue_->post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.lock()) return;
+        savePending_ = false;
+        save();
+    });
+}
 
 void FileSettings::save() {
     if (readOnly_) return;

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/services/MemorySettings.h"
 
 namespace eng {
 class Log;
+class MainThreadQueue;
 }
 
 namespace plat {
@@ -31,6 +33,16 @@ public:
 
     // Creates the folder if needed and loads the file. `log` may be null (nothing is logged).
     FileSettings(std::filesystem::path directory, eng::Log* log);
+    // Saves what is still unsaved.
+    ~FileSettings() override;
+    FileSettings(const FileSettings&) = delete;
+    FileSettings& operator=(const FileSettings&) = delete;
+
+    // From now on the writes of one frame are saved together, at the start of the next frame
+    // (work posted to `queue`, which must outlive the store or stop running), and only when
+    // they changed the file's content; what is unsaved when the store goes is saved then.
+    // Without it every changing write saves at once.
+    void saveOncePerFrame(eng::MainThreadQueue& queue);
 
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
     // False while saving fails (the values are then kept in memory only).
@@ -54,6 +66,9 @@ private:
     bool readOnly_ = false;
     std::string lastSaved_;
     std::filesystem::path setAside_;
+    eng::MainThreadQueue* queue_ = nullptr;
+    bool savePending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // posted saves hold it weakly
 };
 
 }  // namespace plat

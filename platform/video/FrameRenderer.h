@@ -47,7 +47,9 @@ public:
 };
 
 // The renderer for the window, chosen as `drawing` asks (Automatic: the CPU where the window's GL
-// is a software rasteriser); nothing, with a reason, when GL cannot draw.
+// is a software rasteriser). The CPU draws, too, in a window without GL and where the GL
+// renderer cannot start (the window's cpuReason() says why); nothing, with a reason, only when
+// neither can draw.
 [[nodiscard]] std::unique_ptr<FrameRenderer> openRenderer(GameWindow& window, Drawing drawing, std::string* error = nullptr);
 
 }  // namespace plat

@@ -48,10 +48,18 @@ void keepLoadedLibraries() {
 // Set once Xlib reports a protocol or connection error. Its handlers then end the process from
 // inside Xlib, and a further call on that display from an exit handler waits for ever.
 std::atomic<bool> displayBroken{false};
+// While OpenGL is being tried: an error (a server that refuses the context, as one without
+// indirect GLX does when the client has no driver) is noted here instead of ending the process.
+std::atomic<bool> tryingGl{false};
+std::atomic<bool> glRefused{false};
 XErrorHandler nextErrorHandler = nullptr;
 XIOErrorHandler nextIoErrorHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* event) {
+    if (tryingGl) {
+        glRefused = true;
+        return 0;
+    }
     displayBroken = true;
     return nextErrorHandler ? nextErrorHandler(display, event) : 0;
 }
@@ -81,25 +89,35 @@ void stopVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// The video system and the GL library are started once and kept for the life of the process:
-// shutting them down when a window closes unloads the GL drivers, which then leave their
-// allocations behind on every round.
-bool startVideo(std::string* error) {
-    static bool up = false;
-    if (up) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        setError(error, std::string("no video: ") + SDL_GetError());
-        return false;
+// SDL's stand-ins for a display, used only when SDL_VIDEODRIVER names them.
+bool isStandIn(const char* driver) { return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0); }
+
+bool standInAsked(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && driver && std::strstr(asked, driver);
+}
+
+// The X display of a window, or null.
+Display* xDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+// The GL library, loaded once for the life of the process: unloading it when a window closes
+// unloads the GL drivers, which then leave their allocations behind on every round.
+bool loadGl(std::string* error) {
+    static int state = 0;  // 0: not tried, 1: loaded, -1: failed
+    static std::string why;
+    if (state == 0) {
+        tryingGl = true;
+        state = SDL_GL_LoadLibrary(nullptr) == 0 ? 1 : -1;
+        if (state < 0) why = std::string("no OpenGL library: ") + SDL_GetError();
+        tryingGl = false;
     }
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        setError(error, std::string("no OpenGL library: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    up = true;
-    watchDisplayErrors();
-    std::atexit(stopVideo);
-    return true;
+    if (state < 0) setError(error, why);
+    return state > 0;
 }
 
 // Whether a window of w x h fits on the largest display (or within 8192 a side when the
@@ -121,6 +139,103 @@ bool fitsADisplay(int w, int h, std::string* error) {
 }
 }  // namespace
 
+bool GameWindow::startVideo(std::string* error) {
+    static bool up = false;
+    if (up) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setError(error, std::string("no display: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen, where nobody would ever see the game.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); isStandIn(driver) && !standInAsked(driver)) {
+        setError(error, "no display: neither DISPLAY nor WAYLAND_DISPLAY names one that can be reached");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    up = true;
+    watchDisplayErrors();
+    std::atexit(stopVideo);
+    return true;
+}
+
+bool GameWindow::createWindow(const WindowOptions& o, bool withGl) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (withGl) flags |= SDL_WINDOW_OPENGL;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) return false;
+    if (o.icon) {
+        Picture& icon = const_cast<Picture&>(*o.icon);
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window_, s);
+            SDL_FreeSurface(s);
+        }
+    }
+    return true;
+}
+
+bool GameWindow::openGl(const WindowOptions& o, std::string* error) {
+    if (!loadGl(error)) return false;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, o.gl.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, o.gl.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, o.gl.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, o.gl.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.gl.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, o.gl.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.gl.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.gl.samples);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+
+    tryingGl = true;
+    glRefused = false;
+    std::string why;
+    if (!createWindow(o, true)) {
+        why = std::string("no window for OpenGL: ") + SDL_GetError();
+    } else if (context_ = SDL_GL_CreateContext(window_); !context_) {
+        why = std::string("no OpenGL context: ") + SDL_GetError();
+    } else if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        why = std::string("the OpenGL context cannot be used: ") + SDL_GetError();
+    } else if (glGetString(GL_VERSION) == nullptr) {
+        why = "the OpenGL context does not answer";
+    }
+    // Errors the server reports late arrive by now.
+    if (Display* display = xDisplayOf(window_)) XSync(display, False);
+    tryingGl = false;
+    if (why.empty() && glRefused) why = "the display refused the OpenGL context";
+    if (!why.empty()) {
+        setError(error, why);
+        closeGl();
+        return false;
+    }
+    // Wait for the screen's refresh where the driver allows it; the loop paces frames itself.
+    SDL_GL_SetSwapInterval(1);
+    setGlContextAlive(true);
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &granted_.red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &granted_.green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &granted_.blue);
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &granted_.alpha);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &granted_.depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &granted_.stencil);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted_.samples);
+    findRegionCopy();
+    return true;
+}
+
+void GameWindow::closeGl() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
     // Before the GL driver starts its threads: pictures are decoded on worker threads and freed
     // on this one, and a heap per thread would keep each thread's freed buffers, so the process
@@ -137,52 +252,15 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     if (!startVideo(error)) return nullptr;
     if (o.sizeChosen && !o.fullscreen && !fitsADisplay(o.width, o.height, error)) return nullptr;
     std::unique_ptr<GameWindow> w(new GameWindow());
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, o.gl.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, o.gl.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, o.gl.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, o.gl.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.gl.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, o.gl.stencil);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.gl.samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.gl.samples);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
-    if (!w->window_) {
+    // Drawing on the CPU needs no OpenGL at all; where OpenGL cannot start, the CPU draws too.
+    std::string noGl;
+    if (o.drawing != Drawing::Cpu && w->openGl(o, &noGl)) return w;
+    if (!w->createWindow(o, false)) {
         setError(error, std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    if (o.icon) {
-        Picture& icon = const_cast<Picture&>(*o.icon);
-        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
-                                                                icon.width * 4, SDL_PIXELFORMAT_RGBA32)) {
-            SDL_SetWindowIcon(w->window_, s);
-            SDL_FreeSurface(s);
-        }
-    }
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) {
-        setError(error, std::string("no OpenGL context: ") + SDL_GetError());
-        return nullptr;  // the destructor closes the window
-    }
-    SDL_GL_MakeCurrent(w->window_, w->context_);
-    // Wait for the screen's refresh where the driver allows it; the loop paces frames itself.
-    SDL_GL_SetSwapInterval(1);
-    setGlContextAlive(true);
-    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &w->granted_.red);
-    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &w->granted_.green);
-    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &w->granted_.blue);
-    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &w->granted_.alpha);
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->granted_.depth);
-    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &w->granted_.stencil);
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &w->granted_.samples);
-    w->findRegionCopy();
+    if (!w->showCpuPictures(error)) return nullptr;
+    w->cpuReason_ = noGl;
     return w;
 }
 
@@ -253,10 +331,12 @@ bool GameWindow::showCpuPictures(std::string* error) {
     const SDL_PixelFormat& f = *surface->format;
     intoSurface_ = SDL_BYTEORDER == SDL_LIL_ENDIAN && f.BytesPerPixel == 4 && f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0 &&
                    f.Amask == 0;
-    setGlContextAlive(false);
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
+    if (context_) {
+        setGlContextAlive(false);
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
     copyRegion_ = nullptr;
     setGlContextAlive(true);
     setTexturesInMemory(true, intoSurface_);

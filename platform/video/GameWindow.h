@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Size.h"
-#include <vector>
 
 #include "platform/video/PixelRect.h"
 #include "platform/video/WindowOptions.h"
@@ -17,11 +18,18 @@ namespace plat {
 class SoftCanvas;
 
 // A resizable SDL window with an OpenGL context, current on the thread that opened it, or,
-// after showCpuPictures(), with pictures drawn on the CPU instead.
+// after showCpuPictures(), with pictures drawn on the CPU instead. A window asked to draw on
+// the CPU never loads OpenGL; where OpenGL cannot start (no library or driver, a context the
+// display refuses or that does not answer) the window draws on the CPU instead (cpuReason()).
 // Only one should exist at a time: the GL-context flag of GlTextures follows its life.
+// Main thread only.
 class GameWindow {
 public:
-    // Nothing, with a reason, when there is no display or no GL context with those attributes.
+    // Starts the video system once for the life of the process. False, with a reason, when
+    // there is no display to show a window on (SDL's off-screen stand-ins count only when
+    // SDL_VIDEODRIVER names them).
+    [[nodiscard]] static bool startVideo(std::string* error = nullptr);
+    // Nothing, with a reason, when there is no display or no way to draw in a window.
     [[nodiscard]] static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error = nullptr);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
@@ -54,6 +62,9 @@ public:
     // where the window system gives no such surface.
     bool showCpuPictures(std::string* error = nullptr);
     [[nodiscard]] bool showsCpuPictures() const { return cpuPictures_; }
+    // Why the CPU draws although OpenGL was asked for or might have drawn; empty otherwise.
+    [[nodiscard]] const std::string& cpuReason() const { return cpuReason_; }
+    void setCpuReason(std::string why) { cpuReason_ = std::move(why); }
     // Copies those rectangles of the canvas (rows from the bottom, sized as drawableSize()) to
     // the screen; after a change of the window's surface, the whole canvas.
     void showPixels(const SoftCanvas& canvas, const std::vector<PixelRect>& regions);
@@ -78,6 +89,11 @@ public:
 
 private:
     GameWindow() = default;
+    // The SDL window, made for OpenGL or for its own surface; false with SDL's error.
+    bool createWindow(const WindowOptions& o, bool withGl);
+    // The window with a current GL context; false, with the window closed, where OpenGL cannot start.
+    bool openGl(const WindowOptions& o, std::string* error);
+    void closeGl();
     void findRegionCopy();
     // The X window's size, asked of the server; false where regions are not copied.
     [[nodiscard]] bool systemSize(int& width, int& height) const;
@@ -93,6 +109,7 @@ private:
     bool intoSurface_ = false;
     void* surface_ = nullptr;  // the SDL surface last shown into
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    std::string cpuReason_;
 };
 
 }  // namespace plat

@@ -26,21 +26,21 @@ def main():
     failed = 0
     for table, expected in CASES:
         with tempfile.TemporaryDirectory() as tmp:
-            lines.HERE = pathlib.Path(tmp)
-            (lines.HERE / "en.txt").write_text(EN, encoding="utf-8")
-            (lines.HERE / "xx.txt").write_text(table, encoding="utf-8")
-            got = lines.problems()
+            folder = pathlib.Path(tmp)
+            (folder / "en.txt").write_text(EN, encoding="utf-8")
+            (folder / "xx.txt").write_text(table, encoding="utf-8")
+            got = lines.problems(folder)
         if got != expected:
             failed += 1
             print(f"table {table!r}:\n  expected {expected}\n  got      {got}")
     with tempfile.TemporaryDirectory() as tmp:
-        lines.HERE = pathlib.Path(tmp)
-        (lines.HERE / "en.txt").write_text(EN, encoding="utf-8")
-        (lines.HERE / "de.txt").write_text(CASES[0][0], encoding="utf-8")
-        (lines.HERE / "notes.txt").write_text("not a language\n", encoding="utf-8")
-        if lines.languages() != ["en", "de"] or lines.pack_path("de", "sounds/a.mp3") != "lang/de/sounds/a.mp3":
+        folder = pathlib.Path(tmp)
+        (folder / "en.txt").write_text(EN, encoding="utf-8")
+        (folder / "de.txt").write_text(CASES[0][0], encoding="utf-8")
+        (folder / "notes.txt").write_text("not a language\n", encoding="utf-8")
+        if lines.languages(folder) != ["en", "de"] or lines.pack_path("de", "sounds/a.mp3") != "lang/de/sounds/a.mp3":
             failed += 1
-            print(f"languages {lines.languages()} or pack path wrong")
+            print(f"languages {lines.languages(folder)} or pack path wrong")
     print("lines check: " + ("ok" if not failed else f"{failed} cases failed"))
     return 1 if failed else 0
 

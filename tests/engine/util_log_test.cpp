@@ -23,8 +23,8 @@ TEST(Log, EachProblemOnceDebugLinesEveryTime) {
     log.warning("nodes nested too deeply in \"b.csb\"");
     log.write(eng::LogLevel::Warning, "settings", "the asset pack is missing");  // another source: another problem
     EXPECT_EQ(lines, (std::vector<std::string>{"warning nodes nested too deeply in \"a.csb\"",
-                                               "error the asset pack is missing", "debug tick", "debug tick",
-                                               "debug tick", "warning nodes nested too deeply in \"b.csb\"",
+                                               "error the asset pack is missing", "marker tick", "marker tick",
+                                               "marker tick", "warning nodes nested too deeply in \"b.csb\"",
                                                "warning the asset pack is missing"}));
     EXPECT_EQ(log.linesWritten(), 7);
 }
@@ -38,6 +38,17 @@ TEST(Log, QuotedOutsideTextIsCutShort) {
     EXPECT_EQ(eng::excerpt("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 5), "\xc3\xa4\xc3\xa4... (8 bytes)");
     EXPECT_EQ(eng::namedProblem("missing picture", longer).size(),
               std::string("missing picture \"\"").size() + eng::excerpt(longer).size());
+}
+
+// The game's fixed markers reach the trace only, even when debug lines are shown.
+TEST(Log, MarkersNeverReachStderr) {
+    eng::Log log;
+    log.setLevel(eng::LogLevel::Debug);
+    testing::internal::CaptureStderr();
+    log.debug("EM 50");
+    log.debugf("sound is on?? %d", 1);
+    log.write(eng::LogLevel::Debug, "main", "start hook");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[debug] main: start hook\n");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ file(RENAME ${WORK}/dest${PREFIX} ${moved})
 
 set(expected bin/horsecare share/horsecare/pack-manifest.tsv share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml share/icons/hicolor/scalable/apps/${APP_ID}.svg
-    share/man/man6/horsecare.6.gz share/doc/horsecare/README.md share/doc/horsecare/LICENSE
-    share/doc/horsecare/copyright)
+    share/man/man6/horsecare.6.gz share/doc/horsecare/GUIDE.md share/doc/horsecare/LICENSE
+    share/doc/horsecare/copyright share/doc/horsecare-data/copyright)
 foreach(size 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -22,6 +22,23 @@ foreach(f IN LISTS expected)
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# The theme's icons are the pack's, linked: shipped once, and still found after the move.
+file(READ_SYMLINK ${moved}/share/icons/hicolor/128x128/apps/${APP_ID}.png icon)
+if(NOT icon STREQUAL "../../../../horsecare/icons/horsecare-128.png")
+  message(FATAL_ERROR "the 128 px icon links to '${icon}', not to the pack's")
+endif()
+
+# Installed to another prefix than the build's, the manual page names that prefix's folders.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/other --component program
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install --prefix failed (${rc}):\n${err}")
+endif()
+execute_process(COMMAND gzip -dc ${WORK}/other/share/man/man6/horsecare.6.gz OUTPUT_VARIABLE man RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT man MATCHES "${WORK}/other/share/horsecare\n" OR NOT man MATCHES "${WORK}/other/share/doc/horsecare/GUIDE.md"
+   OR man MATCHES "${PREFIX}/share")
+  message(FATAL_ERROR "the manual page of the install to ${WORK}/other names other folders:\n${man}")
+endif()
 
 # The command of the menu entry, found through PATH as a desktop would.
 file(STRINGS ${moved}/share/applications/${APP_ID}.desktop exec REGEX "^Exec=")

@@ -68,7 +68,14 @@ TEST(AssetPack, DamagedManifestsAreRefused) {
         {"a.png\t3x\n", "is damaged"},
         {"\t3\n", "is damaged"},
         {"a.png\t4\nb.png\t1\n", "2 of its 2 files are missing or damaged (a.png, ...)"},
-        {"a.png\t3\t5d41402abc4b2a76\n", ""},  // further columns are for others
+        {"a.png\t4\n", "its only file is missing or damaged (a.png)"},
+        {"a.png\t3\nb.png\t1\n", "1 of its 2 files is missing or damaged (b.png)"},
+        // The content's CRC-32: a file spoilt without changing its size is found.
+        {"a.png\t3\t352441c2\n", ""},
+        {"a.png\t3\t352441c3\n", "its only file is missing or damaged (a.png)"},
+        {"a.png\t3\t352441c\n", "is damaged"},
+        {"a.png\t3\t352441cg\n", "is damaged"},
+        {"a.png\t3\t\n", "is damaged"},
         {"a.png\t\t3\n", "is damaged"},
         // Names that lead out of the pack are refused before anything is looked at there.
         {"a.png\t3\n../a.png\t3\n", "is damaged (it names ../a.png)"},

@@ -19,6 +19,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
+#include "engine/util/MainThreadQueue.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/services/FileSettings.h"
@@ -481,6 +482,45 @@ TEST_F(DataDirectory, WithoutAHomeTheSettingsAreKeptInMemory) {
     EXPECT_EQ(rec.warnings(), 1);
     EXPECT_TRUE(filesIn(dir.path()).empty());
     std::filesystem::current_path(cwd);
+}
+
+}  // namespace
+
+namespace {
+
+ino_t inodeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Saved once a frame: the writes of a frame make one save, a frame that ends where the file
+// already is makes none, and what is unsaved when the store goes is saved then.
+TEST(FileSettings, WritesOfAFrameAreSavedTogetherAndOnlyWhenTheFileChanges) {
+    ScratchDir dir;
+    eng::MainThreadQueue frames;
+    {
+        FileSettings store(dir.path(), nullptr);
+        store.saveOncePerFrame(frames);
+        store.setBool("isOnLoading", true);
+        store.setBool("BigBannerload", false);
+        store.setInt("load", 1);
+        EXPECT_FALSE(std::filesystem::exists(store.file()));
+        frames.runPending();
+        const std::string saved = readFile(store.file());
+        EXPECT_NE(saved.find("isOnLoading"), std::string::npos);
+        EXPECT_NE(saved.find("\"load\""), std::string::npos);
+        const ino_t first = inodeOf(store.file());
+
+        store.setBool("isOnLoading", false);  // and back within the frame: the file stays
+        store.setBool("isOnLoading", true);
+        store.setInt("load", 1);
+        frames.runPending();
+        EXPECT_EQ(inodeOf(store.file()), first);
+
+        store.setBool("soundState", false);
+    }
+    EXPECT_NE(readFile(dir.path() / FileSettings::kFileName).find("soundState"), std::string::npos);
+    frames.runPending();  // the store's posted save finds it gone and does nothing
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # exit status N; any other must end with 0. A leading comment line "# env: NAME=VALUE ..." sets
 # environment variables of the run, "# options: ..." adds options. Every run starts from the
 # C locale, so the desktop's language does not leak into the tests.
-# With WINDOW set the runs are in the real window (and skipped without a display).
+# With WINDOW set the runs are in the real window (and skipped without a display). With
+# NO_GL_DRIVERS set the program finds no GL driver (an empty driver folder; the display's server
+# keeps its own). EXPECT_TRACE is a pattern the first run's trace must match.
 if(WINDOW AND "$ENV{DISPLAY}" STREQUAL "" AND "$ENV{WAYLAND_DISPLAY}" STREQUAL "")
   message("skipped: no display")
   return()
@@ -25,6 +27,10 @@ foreach(script IN LISTS runs)
   endif()
   file(STRINGS ${script} head LIMIT_COUNT 10 REGEX "^# (env|options): ")
   set(env LC_ALL= LC_MESSAGES= LANG=C LANGUAGE=)
+  if(NO_GL_DRIVERS)
+    file(MAKE_DIRECTORY ${WORK}/no-gl-drivers)
+    list(APPEND env LIBGL_DRIVERS_PATH=${WORK}/no-gl-drivers)
+  endif()
   set(options "")
   foreach(line IN LISTS head)
     if(line MATCHES "^# env: (.*)$")
@@ -44,3 +50,9 @@ foreach(script IN LISTS runs)
     message(FATAL_ERROR "run ${n} (${script}) ended with ${status}, expected ${want}:\n${err}")
   endif()
 endforeach()
+if(DEFINED EXPECT_TRACE)
+  file(READ ${WORK}/run1.trace.jsonl trace)
+  if(NOT trace MATCHES "${EXPECT_TRACE}")
+    message(FATAL_ERROR "the trace of run 1 has nothing matching '${EXPECT_TRACE}'")
+  endif()
+endif()
