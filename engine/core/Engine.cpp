@@ -61,6 +61,11 @@ void Engine::setImageSource(std::unique_ptr<ImageSource> source) {
     textures.setSource(images_.get());
 }
 
+double Engine::quietFor() const {
+    if (!mainThread.empty() || pointer.moving()) return 0.0;
+    return scenes.quietFor();
+}
+
 void Engine::tick(float dt) {
     if (!scenes.loopRunning() || scenes.ended()) return;
     mainThread.runPending();

@@ -64,6 +64,8 @@ public:
 
     // Moves the pointer by what is held for one frame of `dt` seconds.
     void update(float dt);
+    // Whether update() would move the pointer (a direction key or a stick is held).
+    [[nodiscard]] bool moving() const;
 
     [[nodiscard]] Vec2 position() const { return at_; }
     [[nodiscard]] bool pressed() const { return down_; }

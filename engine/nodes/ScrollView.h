@@ -69,6 +69,7 @@ public:
 
 protected:
     void onFrame(float dt) override { advance(dt); }
+    [[nodiscard]] bool changesByItself() const override { return moving(); }
 
 private:
     void adoptStrays();
