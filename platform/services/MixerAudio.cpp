@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -15,6 +16,41 @@ namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 void log(eng::Engine& e, eng::LogLevel level, const std::string& text) { e.log.write(level, "audio", text); }
+
+// The whole file decoded into a WAVE file in the device's format (what SDL_mixer plays as music
+// without converting); empty when it cannot be decoded or would take more than `limit` bytes.
+std::vector<std::uint8_t> decodeToWave(const std::string& file, std::size_t limit) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return {};
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) return {};
+    std::vector<std::uint8_t> out;
+    const std::size_t bytes = chunk->alen;
+    const int bits = SDL_AUDIO_BITSIZE(format);
+    const bool usable = (format == AUDIO_S16LSB || format == AUDIO_U8 || format == AUDIO_S32LSB || format == AUDIO_F32LSB);
+    if (usable && bytes > 0 && bytes <= limit && bytes < 0xFFFFFF00u) {
+        const auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+        const auto u16 = [&out](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+        const auto frame = static_cast<std::uint32_t>(channels * bits / 8);
+        out.reserve(44 + bytes);
+        for (char c : std::string("RIFF")) out.push_back(static_cast<std::uint8_t>(c));
+        u32(static_cast<std::uint32_t>(36 + bytes));
+        for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
+        u32(16);
+        u16(SDL_AUDIO_ISFLOAT(format) ? 3 : 1);  // PCM or IEEE float
+        u16(static_cast<std::uint16_t>(channels));
+        u32(static_cast<std::uint32_t>(rate));
+        u32(static_cast<std::uint32_t>(rate) * frame);
+        u16(static_cast<std::uint16_t>(frame));
+        u16(static_cast<std::uint16_t>(bits));
+        for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
+        u32(static_cast<std::uint32_t>(bytes));
+        out.insert(out.end(), chunk->abuf, chunk->abuf + bytes);
+    }
+    Mix_FreeChunk(chunk);
+    return out;
+}
 }  // namespace
 
 MixerAudio::MixerAudio(eng::Engine& engine) : MixerAudio(engine, Options{}) {}
@@ -44,10 +80,10 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
 }
 
 MixerAudio::~MixerAudio() {
+    if (decoder_.joinable()) decoder_.join();
     if (open_) {
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        releaseMusic();
         for (auto& [name, c] : chunks_) {
             if (c) Mix_FreeChunk(c);
         }
@@ -143,23 +179,71 @@ void MixerAudio::stopAllEffects() {
     engine_.trace.emit("effectsStopAll");
 }
 
+void MixerAudio::releaseMusic() {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicFromMemory_ = false;
+}
+
+bool MixerAudio::playFromMemory(const std::shared_ptr<const std::vector<std::uint8_t>>& wav, bool loop, double seconds) {
+    // The decoded copy outlives the music made from it: decodedTracks_ holds it until the end.
+    SDL_RWops* rw = SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size()));
+    Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!m) return false;
+    releaseMusic();
+    music_ = m;
+    musicFromMemory_ = true;
+    Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return false;
+    if (seconds > 0) Mix_SetMusicPosition(seconds);
+    return true;
+}
+
+void MixerAudio::decodeInBackground(const std::string& path, const std::string& file) {
+    if (decoder_.joinable()) decoder_.join();
+    auto work = [this, path, file, start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
+        auto wav = std::make_shared<const std::vector<std::uint8_t>>(decodeToWave(file, limit));
+        // The main thread takes it over at its next frame, if the audio and that start still exist.
+        engine_.mainThread.post([this, path, start, alive, wav] {
+            if (alive.expired() || wav->empty()) return;
+            decodedTracks_[path] = wav;
+            if (start != musicStarts_ || !music_ || musicFromMemory_) return;
+            const double at = Mix_GetMusicPosition(music_);
+            if (!playFromMemory(wav, musicLoops_, at)) reportOnce(path, "cannot play music " + path + " from memory: " + Mix_GetError());
+        });
+    };
+    try {
+        decoder_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        // Without a thread to spare the track just streams.
+        log(engine_, eng::LogLevel::Debug, "no thread to decode " + path + " into memory; it streams");
+    }
+}
+
 void MixerAudio::playMusic(const std::string& path, bool loop) {
     // The name counts as the track even when it cannot be played, as it does headless.
     track_ = path;
+    ++musicStarts_;
+    musicLoops_ = loop;
     if (open_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-        if (const auto file = engine_.files.resolve(path)) {
+        releaseMusic();
+        const auto decoded = decodedTracks_.find(path);
+        const auto file = engine_.files.resolve(path);
+        if (decoded != decodedTracks_.end() && loop) {
+            if (!playFromMemory(decoded->second, loop, 0)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+        } else if (file) {
             music_ = Mix_LoadMUS(file->c_str());
             if (!music_) reportOnce(path, "cannot decode music " + path + ": " + Mix_GetError());
         } else {
             reportOnce(path, "sound not found: " + path);
         }
-        if (music_) {
+        if (music_ && !musicFromMemory_) {
             Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
             if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
                 reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+            } else if (loop) {
+                decodeInBackground(path, file->string());
             }
         }
     } else {
@@ -172,11 +256,8 @@ bool MixerAudio::musicPlaying() const { return open_ && music_ && Mix_PlayingMus
 
 void MixerAudio::stopMusic() {
     track_.clear();
-    if (open_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-    }
+    ++musicStarts_;
+    if (open_) releaseMusic();
     engine_.trace.emit("musicStop");
 }
 
