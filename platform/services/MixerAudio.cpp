@@ -1,8 +1,10 @@
 #include "platform/services/MixerAudio.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include <SDL.h>
@@ -12,44 +14,97 @@
 
 namespace plat {
 
+// A file decoded whole, in the device's format, readable as a WAVE file (header and samples,
+// without copying the samples): what SDL_mixer plays as music without converting.
+struct DecodedTrack {
+    Mix_Chunk* chunk = nullptr;
+    std::array<std::uint8_t, 44> header{};
+    DecodedTrack() = default;
+    DecodedTrack(const DecodedTrack&) = delete;
+    DecodedTrack& operator=(const DecodedTrack&) = delete;
+    ~DecodedTrack() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    [[nodiscard]] Sint64 size() const { return static_cast<Sint64>(header.size() + chunk->alen); }
+};
+
 namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 void log(eng::Engine& e, eng::LogLevel level, const std::string& text) { e.log.write(level, "audio", text); }
 
-// The whole file decoded into a WAVE file in the device's format (what SDL_mixer plays as music
-// without converting); empty when it cannot be decoded or would take more than `limit` bytes.
-std::vector<std::uint8_t> decodeToWave(const std::string& file, std::size_t limit) {
+// Null when the file cannot be decoded or would take more than `limit` bytes.
+std::shared_ptr<const DecodedTrack> decodeWhole(const std::string& file, std::size_t limit) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) return {};
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) return {};
-    std::vector<std::uint8_t> out;
-    const std::size_t bytes = chunk->alen;
-    const int bits = SDL_AUDIO_BITSIZE(format);
-    const bool usable = (format == AUDIO_S16LSB || format == AUDIO_U8 || format == AUDIO_S32LSB || format == AUDIO_F32LSB);
-    if (usable && bytes > 0 && bytes <= limit && bytes < 0xFFFFFF00u) {
-        const auto u32 = [&out](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-        const auto u16 = [&out](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-        const auto frame = static_cast<std::uint32_t>(channels * bits / 8);
-        out.reserve(44 + bytes);
-        for (char c : std::string("RIFF")) out.push_back(static_cast<std::uint8_t>(c));
-        u32(static_cast<std::uint32_t>(36 + bytes));
-        for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
-        u32(16);
-        u16(SDL_AUDIO_ISFLOAT(format) ? 3 : 1);  // PCM or IEEE float
-        u16(static_cast<std::uint16_t>(channels));
-        u32(static_cast<std::uint32_t>(rate));
-        u32(static_cast<std::uint32_t>(rate) * frame);
-        u16(static_cast<std::uint16_t>(frame));
-        u16(static_cast<std::uint16_t>(bits));
-        for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
-        u32(static_cast<std::uint32_t>(bytes));
-        out.insert(out.end(), chunk->abuf, chunk->abuf + bytes);
-    }
-    Mix_FreeChunk(chunk);
-    return out;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    const bool usable = format == AUDIO_S16LSB || format == AUDIO_U8 || format == AUDIO_S32LSB || format == AUDIO_F32LSB;
+    auto t = std::make_shared<DecodedTrack>();
+    t->chunk = Mix_LoadWAV(file.c_str());
+    if (!usable || !t->chunk || t->chunk->alen == 0 || t->chunk->alen > limit || t->chunk->alen > 0x7FFFFF00u) return nullptr;
+    std::size_t at = 0;
+    const auto bytes = [&](const char* text) { for (int k = 0; k < 4; ++k) t->header[at++] = static_cast<std::uint8_t>(text[k]); };
+    const auto u32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) t->header[at++] = static_cast<std::uint8_t>(v >> (8 * k)); };
+    const auto u16 = [&](std::uint16_t v) { for (int k = 0; k < 2; ++k) t->header[at++] = static_cast<std::uint8_t>(v >> (8 * k)); };
+    const auto bits = static_cast<std::uint16_t>(SDL_AUDIO_BITSIZE(format));
+    const auto frame = static_cast<std::uint16_t>(channels * bits / 8);
+    bytes("RIFF");
+    u32(36 + t->chunk->alen);
+    bytes("WAVE");
+    bytes("fmt ");
+    u32(16);
+    u16(SDL_AUDIO_ISFLOAT(format) ? 3 : 1);  // PCM or IEEE float
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * frame);
+    u16(frame);
+    u16(bits);
+    bytes("data");
+    u32(t->chunk->alen);
+    return t;
+}
+
+// Reads a decoded track as a file; it keeps the track alive until SDL_mixer closes it.
+SDL_RWops* openDecoded(std::shared_ptr<const DecodedTrack> track) {
+    struct Reader {
+        std::shared_ptr<const DecodedTrack> track;
+        Sint64 at = 0;
+    };
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new Reader{std::move(track)};
+    rw->size = [](SDL_RWops* r) { return static_cast<Reader*>(r->hidden.unknown.data1)->track->size(); };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        auto* d = static_cast<Reader*>(r->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? d->at : d->track->size();
+        const Sint64 to = base + offset;
+        if (to < 0 || to > d->track->size()) return SDL_SetError("seek outside the decoded track");
+        return d->at = to;
+    };
+    rw->read = [](SDL_RWops* r, void* out, size_t size, size_t count) -> size_t {
+        auto* d = static_cast<Reader*>(r->hidden.unknown.data1);
+        if (size == 0) return 0;
+        const auto want = static_cast<Sint64>(std::min<std::size_t>(count, static_cast<std::size_t>(d->track->size() - d->at) / size) * size);
+        auto* dst = static_cast<std::uint8_t*>(out);
+        const auto head = static_cast<Sint64>(d->track->header.size());
+        for (Sint64 done = 0; done < want;) {
+            const Sint64 pos = d->at + done;
+            const Sint64 n = pos < head ? std::min(want - done, head - pos) : want - done;
+            const std::uint8_t* src = pos < head ? d->track->header.data() + pos : d->track->chunk->abuf + (pos - head);
+            std::memcpy(dst + done, src, static_cast<std::size_t>(n));
+            done += n;
+        }
+        d->at += want;
+        return static_cast<size_t>(want) / size;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* r) -> int {
+        delete static_cast<Reader*>(r->hidden.unknown.data1);
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
 }
 }  // namespace
 
@@ -84,6 +139,7 @@ MixerAudio::~MixerAudio() {
     if (open_) {
         Mix_HaltChannel(-1);
         releaseMusic();
+        decodedTracks_.clear();
         for (auto& [name, c] : chunks_) {
             if (c) Mix_FreeChunk(c);
         }
@@ -186,9 +242,8 @@ void MixerAudio::releaseMusic() {
     musicFromMemory_ = false;
 }
 
-bool MixerAudio::playFromMemory(const std::shared_ptr<const std::vector<std::uint8_t>>& wav, bool loop, double seconds) {
-    // The decoded copy outlives the music made from it: decodedTracks_ holds it until the end.
-    SDL_RWops* rw = SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size()));
+bool MixerAudio::playFromMemory(const std::shared_ptr<const DecodedTrack>& track, bool loop, double seconds) {
+    SDL_RWops* rw = openDecoded(track);
     Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!m) return false;
     releaseMusic();
@@ -203,10 +258,10 @@ bool MixerAudio::playFromMemory(const std::shared_ptr<const std::vector<std::uin
 void MixerAudio::decodeInBackground(const std::string& path, const std::string& file) {
     if (decoder_.joinable()) decoder_.join();
     auto work = [this, path, file, start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
-        auto wav = std::make_shared<const std::vector<std::uint8_t>>(decodeToWave(file, limit));
+        std::shared_ptr<const DecodedTrack> wav = decodeWhole(file, limit);
         // The main thread takes it over at its next frame, if the audio and that start still exist.
         engine_.mainThread.post([this, path, start, alive, wav] {
-            if (alive.expired() || wav->empty()) return;
+            if (alive.expired() || !wav) return;
             decodedTracks_[path] = wav;
             if (start != musicStarts_ || !music_ || musicFromMemory_) return;
             const double at = Mix_GetMusicPosition(music_);

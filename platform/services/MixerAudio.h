@@ -19,6 +19,8 @@ class Engine;
 
 namespace plat {
 
+struct DecodedTrack;
+
 // Sound effects and one background track through SDL2_mixer.
 //
 // Names are asset names, found through the engine's file lookup. A name that is missing or
@@ -74,7 +76,7 @@ private:
     [[nodiscard]] int channelOf(int id) const;
     int nextId(int channel);
     // Starts the track from `wav` (a decoded copy), at `seconds` into it.
-    bool playFromMemory(const std::shared_ptr<const std::vector<std::uint8_t>>& wav, bool loop, double seconds);
+    bool playFromMemory(const std::shared_ptr<const DecodedTrack>& track, bool loop, double seconds);
     void decodeInBackground(const std::string& path, const std::string& file);
     void releaseMusic();
 
@@ -93,8 +95,8 @@ private:
     bool musicLoops_ = false;
     std::string track_;
     float volume_ = 1.0f;
-    // Decoded tracks by name (a WAVE file in the device's format each), and the one decoding.
-    std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> decodedTracks_;
+    // Decoded tracks by name (read as WAVE files, in the device's format), and the one decoding.
+    std::map<std::string, std::shared_ptr<const DecodedTrack>> decodedTracks_;
     std::thread decoder_;
     std::uint64_t musicStarts_ = 0;  // which start of a track a finished decoding belongs to
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // work posted by the decoder checks it
