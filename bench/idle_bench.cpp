@@ -160,9 +160,24 @@ int child(int argc, char** argv) {
     return status;
 }
 
-// CPU seconds (user + system, every thread) of a process so far; negative when it is gone.
+// CPU seconds (user + system, every thread) of a process so far; negative when it is gone. The
+// scheduler's nanosecond run time of each thread where the kernel keeps it (schedstat), else the
+// 10 ms ticks of /proc/PID/stat, too coarse for figures of a few tenths of a percent.
 double processCpu(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    double nanoseconds = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(dir + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) {
+            nanoseconds += ns;
+            any = true;
+        }
+    }
+    if (any) return nanoseconds / 1e9;
+    std::ifstream in(dir + "/stat");
     std::string text;
     if (!std::getline(in, text)) return -1;
     // Fields after the command name (which may hold spaces) start at state, field 3.
