@@ -1,7 +1,8 @@
 // CPU time the game uses while nobody touches it, in each scene, next to two other children's
 // programs idle in their menus, all measured the same way: the program runs in its own process in
 // a real window, and its CPU time (user + system, all threads) is read from /proc/PID/stat at the
-// start and end of a stretch of wall time. Each scene is reached by the game's own scripts (played
+// start and end of a stretch of wall time, and the X server's over the same stretch (Xvfb or Xorg
+// of $DISPLAY: under xvfb-run a server of its own, whose work is the program's). Each scene is reached by the game's own scripts (played
 // in virtual time in the child process), then the child runs its normal frame loop in real time.
 // Each game state is measured three times in turns: as the game draws (on a machine without a
 // GPU driver, on the CPU), drawn by OpenGL, and drawn by OpenGL with --full-redraw.
@@ -159,9 +160,24 @@ int child(int argc, char** argv) {
     return status;
 }
 
-// CPU seconds (user + system, every thread) of a process so far; negative when it is gone.
+// CPU seconds (user + system, every thread) of a process so far; negative when it is gone. The
+// scheduler's nanosecond run time of each thread where the kernel keeps it (schedstat), else the
+// 10 ms ticks of /proc/PID/stat, too coarse for figures of a few tenths of a percent.
 double processCpu(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    double nanoseconds = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(dir + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) {
+            nanoseconds += ns;
+            any = true;
+        }
+    }
+    if (any) return nanoseconds / 1e9;
+    std::ifstream in(dir + "/stat");
     std::string text;
     if (!std::getline(in, text)) return -1;
     // Fields after the command name (which may hold spaces) start at state, field 3.
@@ -242,13 +258,43 @@ void stop(const Spawned& s) {
     close(s.out);
 }
 
-// Percent of one core the process used over `seconds` of wall time; negative when it died.
-double measure(const Spawned& s, double seconds) {
-    const double c0 = processCpu(s.pid), t0 = now();
+// The X server that serves $DISPLAY (Xvfb or Xorg with that display in its command line), or -1.
+pid_t xServerPid() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || *d != ':') return -1;
+    std::string display(d);
+    display = display.substr(0, display.find('.'));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::vector<std::string> args;
+        for (std::string a; std::getline(in, a, '\0');) args.push_back(a);
+        if (args.empty()) continue;
+        const std::string program = std::filesystem::path(args[0]).filename().string();
+        if (program != "Xvfb" && program != "Xorg" && program != "X") continue;
+        if (std::find(args.begin(), args.end(), display) != args.end()) return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+// Percent of one core a process used, and the X server alongside it (negative: not found).
+struct Usage {
+    double process = -1;
+    double xServer = -1;
+};
+
+// The process's and the X server's CPU over `seconds` of wall time; negative when it died.
+Usage measure(const Spawned& s, double seconds) {
+    const pid_t x = xServerPid();
+    const double c0 = processCpu(s.pid), x0 = x > 0 ? processCpu(x) : -1, t0 = now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double c1 = processCpu(s.pid), t1 = now();
-    if (c0 < 0 || c1 < 0) return -1;
-    return 100.0 * (c1 - c0) / (t1 - t0);
+    const double c1 = processCpu(s.pid), x1 = x > 0 ? processCpu(x) : -1, t1 = now();
+    Usage u;
+    if (c0 < 0 || c1 < 0) return u;
+    u.process = 100.0 * (c1 - c0) / (t1 - t0);
+    if (x0 >= 0 && x1 >= 0) u.xServer = 100.0 * (x1 - x0) / (t1 - t0);
+    return u;
 }
 
 std::string self() {
@@ -261,6 +307,15 @@ std::string cell(double percent) {
     if (percent < 0) return "failed";
     char b[32];
     std::snprintf(b, sizeof b, "%.1f %%", percent);
+    return b;
+}
+
+// "1.2 % + X 0.3 %": the program and the X server's work for it.
+std::string cell(const Usage& u) {
+    if (u.process < 0) return "failed";
+    if (u.xServer < 0) return cell(u.process);
+    char b[64];
+    std::snprintf(b, sizeof b, "%.2f %% + X %.2f %%", u.process, u.xServer);
     return b;
 }
 
@@ -322,13 +377,14 @@ int main(int argc, char** argv) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // Each figure is the program's CPU and, where the X server is found, the X server's alongside.
     say("| scene | as the game draws | --drawing gl | --drawing gl --full-redraw |\n|---|---:|---:|---:|\n");
     int failures = 0;
     for (const State& st : kStates) {
         if (!only.empty() && only != st.name) continue;
         if (smoke && &st != &kStates[0]) break;
         const std::string script = (std::filesystem::path(scripts) / st.script).string();
-        double figures[3] = {};
+        Usage figures[3] = {};
         for (int mode = 0; mode < 3; ++mode) {
             std::vector<std::string> cmd{self(), "--child", script, cutName(st.cut), "--size", "960x640"};
             if (mode >= 1) cmd.insert(cmd.end(), {"--drawing", "gl"});
@@ -340,14 +396,14 @@ int main(int argc, char** argv) {
             }
             const std::string home = freshHome("game");
             const Spawned s = spawn(cmd, home);
-            figures[mode] = -1;
+            figures[mode] = Usage{};
             if (s.pid > 0 && waitReady(s, 120)) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(settle));
                 figures[mode] = measure(s, seconds);
             }
             stop(s);
             std::filesystem::remove_all(home);
-            if (figures[mode] < 0) ++failures;
+            if (figures[mode].process < 0) ++failures;
         }
         say("| %s | %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str(), cell(figures[2]).c_str());
     }
@@ -378,7 +434,7 @@ int main(int argc, char** argv) {
             const Spawned s = spawn(command, home);
             // Both show their menu within a few seconds; give them time to settle.
             std::this_thread::sleep_for(std::chrono::seconds(12));
-            const double figure = s.pid > 0 ? measure(s, seconds) : -1;
+            const Usage figure = s.pid > 0 ? measure(s, seconds) : Usage{};
             stop(s);
             std::filesystem::remove_all(home);
             say("| %s | %s |\n", p.name, cell(figure).c_str());

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameSchedule.h"
 #include "engine/core/Sprite.h"
 #include "platform/files/HeaderImageSource.h"
 #include "platform/files/Picture.h"
@@ -21,6 +22,9 @@ constexpr int kBackKey = 6;
 constexpr int kBackspaceKey = 7;
 
 double nowMs() { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double nowSeconds() { return nowMs() / 1000.0; }
+// The longest single wait on events; a wait for no timer at all is made of these.
+constexpr int kLongestWaitMs = 60 * 60 * 1000;
 }  // namespace
 
 DesktopLoop::DesktopLoop(eng::Engine& engine, WindowOptions options)
@@ -59,6 +63,15 @@ bool DesktopLoop::open(std::string* error) {
     pictures_ = pictures.get();
     engine_.setImageSource(std::move(pictures));
     updateViewSize();
+    // Work handed over by other threads wakes a loop that sleeps on events.
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1)) {
+        engine_.mainThread.setWakeUp([] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
+    }
     pointing_.openPads();
     if (options_.hideCursor || pointerUp_) SDL_ShowCursor(SDL_DISABLE);
     return true;
@@ -166,28 +179,48 @@ bool DesktopLoop::frame() {
 
 int DesktopLoop::run() {
     if (!window_) return 1;
-    double next = nowMs();
+    eng::FrameSchedule schedule(engine_);
+    schedule.restart(nowSeconds());
     while (true) {
+        schedule.beginFrame(nowSeconds());
         if (!frame()) break;
         if (!engine_.scenes.loopRunning()) {
             // In the background: sleep until something happens.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 200)) handleEvent(e);
-            next = nowMs();
+            schedule.restart(nowSeconds());
             continue;
         }
-        const double interval = engine_.scenes.frameInterval() * 1000.0;
-        next += interval;
-        const double now = nowMs();
-        // A frame that ran late starts a new schedule rather than being caught up.
-        if (next < now - interval) next = now;
-        if (next > now) SDL_Delay(static_cast<Uint32>(std::floor(next - now)));
+        waitFor(schedule.planNext(nowSeconds(), needsFrames()), schedule);
     }
     if (!options_.screenshotPath.empty() && options_.screenshotFrame == 0 && !screenshotTaken_) {
         screenshotTaken_ = true;
         saveScreenshot(options_.screenshotPath);
     }
     return engine_.scenes.exitStatus();
+}
+
+bool DesktopLoop::needsFrames() const {
+    const bool screenshotDue = !options_.screenshotPath.empty() && options_.screenshotFrame > 0 && !screenshotTaken_;
+    return screenshotDue || picturesPending() > 0;
+}
+
+void DesktopLoop::waitFor(double due, eng::FrameSchedule& schedule) {
+    for (;;) {
+        const double leftMs = (due - nowSeconds()) * 1000.0;
+        if (!(leftMs > 0)) return;
+        if (!schedule.sleeping()) {
+            SDL_Delay(static_cast<Uint32>(std::floor(leftMs)));
+            return;
+        }
+        SDL_Event e;
+        const int timeout = static_cast<int>(std::min<double>(kLongestWaitMs, std::ceil(leftMs)));
+        if (SDL_WaitEventTimeout(&e, timeout)) {
+            schedule.beginFrame(nowSeconds());
+            handleEvent(e);
+            return;
+        }
+    }
 }
 
 void DesktopLoop::recordStats(double frameMs) {

@@ -15,6 +15,7 @@ union SDL_Event;
 
 namespace eng {
 class Engine;
+class FrameSchedule;
 class Sprite;
 }
 
@@ -25,8 +26,10 @@ class GlImageSource;
 
 // Runs an eng::Engine in a desktop window, one fixed frame interval per frame:
 // events, engine.tick(frameInterval), draw (only what changed), present and swap when anything
-// changed, then wait for the next frame. Resizing, exposing or restoring the window, and a
-// screenshot, redraw it whole.
+// changed, then wait for the next frame. While nothing can change a frame (eng::FrameSchedule)
+// it sleeps on the window's events until input, work handed over by another thread (the
+// engine's main-thread queue wakes it) or the next due timer. Resizing, exposing or restoring
+// the window, and a screenshot, redraw it whole.
 //
 //   eng::Engine engine;
 //   plat::DesktopLoop loop(engine, options);
@@ -102,6 +105,11 @@ private:
     void drawPointer();
     void handlePointing(const SDL_Event& e);
     void recordStats(double frameMs);
+    // Whether the loop needs the next frame whatever the engine says.
+    [[nodiscard]] bool needsFrames() const;
+    // Waits for the frame due at `due` (seconds of nowSeconds), on the window's events when the
+    // schedule sleeps; an event that ends the wait is handled, after the frames slept over.
+    void waitFor(double due, eng::FrameSchedule& schedule);
 
     // Milliseconds of picture uploads per frame while a fade runs.
     static constexpr double kUploadBudgetMs = 6.0;

@@ -29,6 +29,42 @@ import registry  # noqa: E402
 RENDER_VERSION = "1"
 
 
+def usable_cpus() -> int:
+    """CPUs this process may keep busy: its affinity mask, lowered by a cgroup CPU quota
+    (v2 cpu.max, v1 cpu.cfs_quota_us / cpu.cfs_period_us) of its group or one above it."""
+    cpus = float(len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1))
+    root = pathlib.Path("/sys/fs/cgroup")
+    try:
+        lines = pathlib.Path("/proc/self/cgroup").read_text().splitlines()
+    except OSError:
+        lines = []
+    for line in lines:
+        parts = line.split(":", 2)
+        if len(parts) != 3:
+            continue
+        controllers, path = parts[1], pathlib.PurePosixPath(parts[2])
+        if controllers and "cpu" not in controllers.split(","):
+            continue
+        base = root if not controllers else next((root / m for m in (controllers, "cpu") if (root / m).exists()), None)
+        if base is None:
+            continue
+        for group in [path, *path.parents]:
+            d = base / str(group).lstrip("/")
+            try:
+                if not controllers:
+                    quota, period = (d / "cpu.max").read_text().split()[:2]
+                    if quota == "max":
+                        continue
+                else:
+                    quota, period = (d / "cpu.cfs_quota_us").read_text(), (d / "cpu.cfs_period_us").read_text()
+                q, p = float(quota), float(period)
+            except (OSError, ValueError):
+                continue
+            if q > 0 and p > 0:
+                cpus = min(cpus, q / p)
+    return max(1, -int(-cpus // 1))
+
+
 def render_one(job):
     name, w, h, svg, cache = job
     key = hashlib.sha256(f"{RENDER_VERSION}|{w}x{h}|{svg}".encode()).hexdigest()[:32]
@@ -114,7 +150,7 @@ def main() -> int:
     built = 0
     failed = []
     rendered = {}
-    workers = max(2, os.cpu_count() or 2)
+    workers = max(2, usable_cpus())
     with ThreadPoolExecutor(max_workers=workers) as pool:
         for name, src, fresh, err in pool.map(render_one, jobs):
             if src is None:

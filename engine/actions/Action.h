@@ -18,6 +18,14 @@ public:
     // Stopped actions never step again.
     virtual void stop() { stopped_ = true; }
 
+    // Seconds from now during which stepping this action changes nothing on screen and calls
+    // nothing (a wait): the frame loop may sleep that long. 0 (the default): every step may.
+    [[nodiscard]] virtual double quietFor() const { return 0.0; }
+    // Whether the action only changes how its node looks and where it lies (place, size, turn,
+    // opacity, tint, picture): no callbacks, no showing, hiding or removing. Such actions of a
+    // hidden node change no frame, so the loop may sleep over them.
+    [[nodiscard]] virtual bool onlyLooks() const { return false; }
+
     [[nodiscard]] bool stopped() const { return stopped_; }
     [[nodiscard]] Node* target() const { return target_; }
     [[nodiscard]] int tag() const { return tag_; }
@@ -45,6 +53,13 @@ public:
     bool step(double dt) override;
     // Sets the state for progress p (0: start, 1: end; easings may go beyond).
     virtual void update(double p) = 0;
+
+    [[nodiscard]] double quietFor() const override { return finished_ ? 0.0 : quietAt(elapsed_); }
+    // The same at `t` seconds into the action (composites ask their parts this way). Never
+    // beyond the end of the action, whose last step may do something.
+    [[nodiscard]] virtual double quietAt(double /*t*/) const { return 0.0; }
+    // How far back from `t` the same quiet span reaches (easings may swing back over it).
+    [[nodiscard]] virtual double quietBefore(double /*t*/) const { return 0.0; }
 
     [[nodiscard]] double duration() const { return duration_; }
     [[nodiscard]] double elapsed() const { return elapsed_; }

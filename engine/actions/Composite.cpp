@@ -78,6 +78,29 @@ void Sequence::update(double p) {
     steps_[ki]->update(local);
 }
 
+std::size_t Sequence::stepAt(double t) const {
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (t < ends_[i] - kTimeEpsilon) return i;
+    }
+    return steps_.size() - 1;
+}
+
+double Sequence::quietAt(double t) const {
+    if (steps_.empty() || t >= duration() - kTimeEpsilon) return 0.0;
+    const std::size_t k = stepAt(t);
+    const double startT = ends_[k] - steps_[k]->duration();
+    // The next step begins when this one ends.
+    return std::min(steps_[k]->quietAt(t - startT), ends_[k] - t);
+}
+
+double Sequence::quietBefore(double t) const {
+    if (steps_.empty() || t >= duration() - kTimeEpsilon) return 0.0;
+    const std::size_t k = stepAt(t);
+    const double startT = ends_[k] - steps_[k]->duration();
+    // Going back past this step's start rewinds the one before.
+    return std::min(steps_[k]->quietBefore(t - startT), std::max(0.0, t - startT));
+}
+
 // ---- Spawn ----
 
 namespace {
@@ -110,6 +133,16 @@ void Spawn::update(double p) {
         s->update(p >= 1.0 ? 1.0 : local);
         if (stopped()) return;
     }
+}
+
+double Spawn::quietAt(double t) const {
+    if (t >= duration() - kTimeEpsilon) return 0.0;
+    double q = duration() - t;
+    // Parts that have ended only hold their end state.
+    for (const auto& s : parts_) {
+        if (t < s->duration() - kTimeEpsilon) q = std::min(q, s->quietAt(t));
+    }
+    return q;
 }
 
 // ---- Repeat ----
@@ -158,6 +191,22 @@ void Repeat::update(double p) {
     }
     const double local = std::clamp((t - static_cast<double>(done_) * d) / d, 0.0, 1.0);
     inner_->update(local);
+}
+
+double Repeat::quietAt(double t) const {
+    if (!inner_ || times_ == 0 || t >= duration() - kTimeEpsilon) return 0.0;
+    const double d = inner_->duration();
+    if (d <= 0) return 0.0;
+    const double local = t - std::floor(t / d) * d;
+    return std::min(inner_->quietAt(local), d - local);
+}
+
+double Repeat::quietBefore(double t) const {
+    if (!inner_ || times_ == 0 || t >= duration() - kTimeEpsilon) return 0.0;
+    const double d = inner_->duration();
+    if (d <= 0) return 0.0;
+    const double local = t - std::floor(t / d) * d;
+    return std::min(inner_->quietBefore(local), local);
 }
 
 // ---- RepeatForever ----

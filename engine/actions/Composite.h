@@ -6,6 +6,13 @@
 
 namespace eng {
 
+[[nodiscard]] inline bool allOnlyLook(const std::vector<TimedActionPtr>& actions) {
+    for (const auto& a : actions) {
+        if (!a->onlyLooks()) return false;
+    }
+    return true;
+}
+
 // Runs its steps one after the other; its length is their sum, exactly.
 class Sequence : public TimedAction {
 public:
@@ -13,9 +20,13 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t) const override;
+    [[nodiscard]] double quietBefore(double t) const override;
+    [[nodiscard]] bool onlyLooks() const override { return allOnlyLook(steps_); }
 
 private:
     static double total(const std::vector<TimedActionPtr>& steps);
+    [[nodiscard]] std::size_t stepAt(double t) const;
     void begin(std::size_t i);
 
     std::vector<TimedActionPtr> steps_;
@@ -31,6 +42,8 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t) const override;
+    [[nodiscard]] bool onlyLooks() const override { return allOnlyLook(parts_); }
 
 private:
     std::vector<TimedActionPtr> parts_;
@@ -43,6 +56,9 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t) const override;
+    [[nodiscard]] double quietBefore(double t) const override;
+    [[nodiscard]] bool onlyLooks() const override { return inner_ && inner_->onlyLooks(); }
     [[nodiscard]] std::uint32_t times() const { return times_; }
 
 private:
@@ -58,6 +74,8 @@ public:
     void start(Node* target) override;
     bool step(double dt) override;
     void stop() override;
+    [[nodiscard]] double quietFor() const override { return inner_ ? inner_->quietFor() : 0.0; }
+    [[nodiscard]] bool onlyLooks() const override { return inner_ && inner_->onlyLooks(); }
 
 private:
     TimedActionPtr inner_;

@@ -75,6 +75,23 @@ void Eased::update(double p) {
     if (inner_) inner_->update(p >= 1.0 ? 1.0 : curve_(p));
 }
 
+double Eased::quietAt(double t) const {
+    const double d = duration();
+    if (!inner_ || d <= 0 || t >= d - kTimeEpsilon) return 0.0;
+    const double from = curve_(t / d) * d;
+    const double ahead = inner_->quietAt(from);
+    if (ahead <= 0) return 0.0;
+    const double lowest = from - inner_->quietBefore(from), highest = from + ahead;
+    constexpr double kStep = 1.0 / 240;
+    double q = 0;
+    while (t + q + kStep < d) {
+        const double at = curve_((t + q + kStep) / d) * d;
+        if (at < lowest || at > highest) break;
+        q += kStep;
+    }
+    return q;
+}
+
 std::shared_ptr<Eased> Eased::cubicInOut(TimedActionPtr inner) {
     return std::make_shared<Eased>(std::move(inner), easing::cubicInOut);
 }

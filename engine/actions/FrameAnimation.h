@@ -30,6 +30,7 @@ public:
                                                                    unsigned loops = 1);
     void update(double p) override;
     void stop() override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
     [[nodiscard]] std::size_t frameCount() const { return files_.empty() ? frames_.size() : files_.size(); }
     [[nodiscard]] const std::vector<TexturePtr>& frames() const { return frames_; }
     [[nodiscard]] const std::vector<std::string>& files() const { return files_; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "engine/actions/Action.h"
@@ -13,6 +14,7 @@ public:
     MoveTo(double d, Vec2 to) : TimedAction(d), to_(to) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Vec2 from_, to_;
 };
@@ -25,6 +27,7 @@ public:
     MoveBy(double d, Vec2 delta) : TimedAction(d), delta_(delta) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Vec2 delta_;
     double startX_ = 0, startY_ = 0;
@@ -37,6 +40,7 @@ public:
     ScaleTo(double d, float sx, float sy) : TimedAction(d), toX_(sx), toY_(sy) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float fromX_ = 1, fromY_ = 1, toX_, toY_;
 };
@@ -47,6 +51,7 @@ public:
     RotateBy(double d, float degrees) : TimedAction(d), by_(degrees) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float from_ = 0, by_;
 };
@@ -56,6 +61,7 @@ public:
     RotateTo(double d, float degrees) : TimedAction(d), to_(degrees) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float from_ = 0, to_;
 };
@@ -65,6 +71,7 @@ public:
     FadeTo(double d, std::uint8_t opacity) : TimedAction(d), to_(opacity) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     std::uint8_t from_ = 255, to_;
 };
@@ -74,6 +81,7 @@ public:
     TintTo(double d, Color3 color) : TimedAction(d), to_(color) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Color3 from_, to_;
 };
@@ -83,6 +91,9 @@ class Wait : public TimedAction {
 public:
     explicit Wait(double d) : TimedAction(d) {}
     void update(double) override {}
+    [[nodiscard]] bool onlyLooks() const override { return true; }
+    [[nodiscard]] double quietAt(double t) const override { return std::max(0.0, duration() - t); }
+    [[nodiscard]] double quietBefore(double t) const override { return std::max(0.0, t); }
 };
 
 }  // namespace eng

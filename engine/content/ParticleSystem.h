@@ -117,6 +117,7 @@ public:
 
 protected:
     void onFrame(float dt) override { simulate(dt); }
+    [[nodiscard]] bool changesByItself() const override { return emitting_ || !particles_.empty(); }
     void draw(DrawList& out, const Affine& world, const DrawState& state) override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     void start(Node* target) override;
     bool step(double dt) override;
     void stop() override;
+    // A timeline that is not playing does nothing.
+    [[nodiscard]] double quietFor() const override {
+        return playing() ? 0.0 : std::numeric_limits<double>::infinity();
+    }
 
     // Plays the named animation from its first frame; false (and a log line) if there is none.
     bool play(const std::string& animation, bool loop);

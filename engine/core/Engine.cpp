@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+
 #include "engine/render/ImageSource.h"
 #include "engine/services/MemorySettings.h"
 #include "engine/services/RecordingAudio.h"
@@ -59,6 +61,11 @@ void Engine::setHttp(std::unique_ptr<HttpClient> h) { if (h) http_ = std::move(h
 void Engine::setImageSource(std::unique_ptr<ImageSource> source) {
     images_ = std::move(source);
     textures.setSource(images_.get());
+}
+
+double Engine::quietFor() const {
+    if (!mainThread.empty() || pointer.moving()) return 0.0;
+    return std::min(scenes.quietFor(), audio_->quietFor());
 }
 
 void Engine::tick(float dt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/actions/Action.h"
@@ -308,7 +309,7 @@ void Node::stopEverything() {
 
 // ---- frame ----
 
-void Node::advanceSelf(float dt) {
+void Node::advanceSelf(double dt) {
     if (!actions_.empty()) {
         // Step a snapshot: an action's callback may start or stop actions of this node.
         const auto stepping = actions_;
@@ -338,7 +339,7 @@ void Node::advanceSelf(float dt) {
             } else if (t->interval <= 0) {
                 if (t->repeatsLeft > 0) --t->repeatsLeft;
                 t->elapsed = 0;
-                t->fn(dt);
+                t->fn(static_cast<float>(dt));
                 if (t->repeatsLeft == 0) t->cancelled = true;
                 continue;
             }
@@ -356,10 +357,31 @@ void Node::advanceSelf(float dt) {
         }
         std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
     }
-    onFrame(dt);
+    onFrame(static_cast<float>(dt));
 }
 
-void Node::advanceTree(float dt) {
+double Node::quietFor(bool hidden) const {
+    if (!running_) return std::numeric_limits<double>::infinity();
+    hidden = hidden || !visible_;
+    if (!hidden && changesByItself()) return 0.0;
+    double q = std::numeric_limits<double>::infinity();
+    for (const auto& a : actions_) {
+        if (a->stopped() || (hidden && a->onlyLooks())) continue;
+        q = std::min(q, a->quietFor());
+    }
+    for (const auto& t : timers_) {
+        if (t->cancelled) continue;
+        const double due = t->started ? t->interval : (t->delay > 0 ? t->delay : t->interval);
+        q = std::min(q, due <= 0 ? 0.0 : std::max(0.0, due - t->elapsed));
+    }
+    for (const auto& c : children_) {
+        if (q <= 0) break;
+        q = std::min(q, c->quietFor(hidden));
+    }
+    return q;
+}
+
+void Node::advanceTree(double dt) {
     if (!running_) return;
     // Keep this node alive while its own callbacks run.
     NodePtr self = weak_from_this().lock();

@@ -145,8 +145,17 @@ public:
     // Stops every action and timer of this node and of its whole subtree.
     void cleanup() { stopEverything(); }
 
-    // Steps this node's actions and timers, then its children's, by dt seconds.
-    void advanceTree(float dt);
+    // Seconds from now during which advancing this subtree changes nothing on screen and calls
+    // nothing, so a frame loop may sleep: 0 while an action, an every-frame timer or a node's
+    // own frame work (particles, a scroll's inertia) may change the next frame; else the time
+    // to the next due timer or waiting action; infinity when nothing is due at all.
+    // Hidden nodes count only with what calls something (timers, actions that are more than
+    // looks, see Action::onlyLooks).
+    [[nodiscard]] double quietFor() const { return quietFor(false); }
+
+    // Steps this node's actions and timers, then its children's, by dt seconds (several frames'
+    // worth at once only over a quiet span, see quietFor).
+    void advanceTree(double dt);
     // Appends this subtree's drawing to the list, in draw order.
     virtual void visit(DrawList& out, const Affine& parentWorld, const DrawState& parentState);
     // The same, ignoring this node's global z (the group has been chosen).
@@ -158,6 +167,8 @@ protected:
     // Per-frame work of the node itself (simulations, inertia), after its actions and timers;
     // called only while the node is in the running scene.
     virtual void onFrame(float /*dt*/) {}
+    // Whether onFrame may change anything in the next frame (false: it does nothing now).
+    [[nodiscard]] virtual bool changesByItself() const { return false; }
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
@@ -175,7 +186,8 @@ private:
     void insertChild(NodePtr child, int localZ);
     void detachChild(std::size_t index, bool cleanup);
     void sortChildren() const;
-    void advanceSelf(float dt);
+    void advanceSelf(double dt);
+    [[nodiscard]] double quietFor(bool hidden) const;
     void stopEverything();
 
     Node* parent_ = nullptr;

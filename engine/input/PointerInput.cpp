@@ -165,6 +165,11 @@ float PointerInput::keySpeed() const {
     return motion_.keySpeed(d == heldDirection_ ? heldFor_ : 0);
 }
 
+bool PointerInput::moving() const {
+    if (keyDirection().length() > 0) return true;
+    return std::any_of(sources_.begin(), sources_.end(), [](const auto& s) { return s.second.stick.length() > 0; });
+}
+
 void PointerInput::update(float dt) {
     const Vec2 d = keyDirection();
     // A new direction starts slowly again, so turning back near a target is easy.

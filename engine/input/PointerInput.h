@@ -65,6 +65,8 @@ public:
 
     // Moves the pointer by what is held for one frame of `dt` seconds.
     void update(float dt);
+    // Whether update() would move the pointer (a direction key or a stick is held).
+    [[nodiscard]] bool moving() const;
 
     // The picture the platform draws the pointer with; until it is set the pose stays plain.
     void setHand(const HandShape& hand);

@@ -79,6 +79,7 @@ public:
 
 protected:
     void onFrame(float dt) override { advance(dt); }
+    [[nodiscard]] bool changesByItself() const override { return moving(); }
 
 private:
     void adoptStrays();

@@ -1,6 +1,8 @@
 #include "engine/scene/SceneController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
@@ -112,6 +114,24 @@ void SceneController::tick(float dt) {
     if (afterTick_) afterTick_();
     // The scene that left is released at the end of the frame in which it left.
     releasing_.reset();
+}
+
+double SceneController::quietFor() const {
+    // A fade changes every frame; a hook after each tick wants every one.
+    if (incoming_ || afterTick_) return 0.0;
+    return running_ ? running_->quietFor() : std::numeric_limits<double>::infinity();
+}
+
+void SceneController::passQuiet(double seconds) {
+    if (!loopRunning_ || ended_ || !(seconds > 0)) return;
+    time_ += seconds;
+    const NodePtr a = running_;
+    if (!a) return;
+    // In steps of at most a second, so that repeated actions (which catch up a bounded number
+    // of cycles a step) keep their phase over a long sleep.
+    constexpr double kLongestStep = 1.0;
+    const auto steps = static_cast<long long>(std::ceil(seconds / kLongestStep));
+    for (long long i = 0; i < steps; ++i) a->advanceTree(seconds / static_cast<double>(steps));
 }
 
 void SceneController::draw(DrawList& out) const {

@@ -162,6 +162,11 @@ void ScriptRunner::installBuiltins() {
         if (!args.empty()) error = "frame takes no words";
         return std::to_string(engine_.scenes.frameCount());
     };
+    queries_["quiet"] = [this](const std::vector<std::string>& args, std::string& error) -> std::string {
+        if (!args.empty()) error = "quiet takes no words";
+        const double q = engine_.quietFor();
+        return std::isinf(q) ? std::string("never") : formatNumber(q);
+    };
     queries_["ended"] = [this](const std::vector<std::string>& args, std::string& error) {
         if (!args.empty()) error = "ended takes no words";
         return std::string(engine_.scenes.ended() ? "true" : "false");

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 
 namespace eng {
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] virtual std::string musicTrack() const = 0;
     // Once a frame, with the frame's length: moves the music's ducking on.
     virtual void update(float seconds) { (void)seconds; }
+    // How long update() may go uncalled without the music being heard wrong: none while a
+    // spoken line sounds or the music is stepping back or returning (Engine::quietFor).
+    [[nodiscard]] virtual double quietFor() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace eng

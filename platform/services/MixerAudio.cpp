@@ -1,8 +1,11 @@
 #include "platform/services/MixerAudio.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,6 +16,20 @@
 #include "platform/services/StderrCapture.h"
 
 namespace plat {
+
+// A file decoded whole, in the device's format, readable as a WAVE file (header and samples,
+// without copying the samples): what SDL_mixer plays as music without converting.
+struct DecodedTrack {
+    Mix_Chunk* chunk = nullptr;
+    std::array<std::uint8_t, 44> header{};
+    DecodedTrack() = default;
+    DecodedTrack(const DecodedTrack&) = delete;
+    DecodedTrack& operator=(const DecodedTrack&) = delete;
+    ~DecodedTrack() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    [[nodiscard]] Sint64 size() const { return static_cast<Sint64>(header.size() + chunk->alen); }
+};
 
 namespace {
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
@@ -31,6 +48,80 @@ std::string withChatter(std::string line, const std::string& chatter) {
 
 SDL_RWops* readerOf(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Null when the file's bytes cannot be decoded or would take more than `limit` bytes decoded.
+std::shared_ptr<const DecodedTrack> decodeWhole(const std::string& file, std::size_t limit) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    const bool usable = format == AUDIO_S16LSB || format == AUDIO_U8 || format == AUDIO_S32LSB || format == AUDIO_F32LSB;
+    auto t = std::make_shared<DecodedTrack>();
+    t->chunk = Mix_LoadWAV_RW(readerOf(file), 1);
+    if (!usable || !t->chunk || t->chunk->alen == 0 || t->chunk->alen > limit || t->chunk->alen > 0x7FFFFF00u) return nullptr;
+    std::size_t at = 0;
+    const auto bytes = [&](const char* text) { for (int k = 0; k < 4; ++k) t->header[at++] = static_cast<std::uint8_t>(text[k]); };
+    const auto u32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) t->header[at++] = static_cast<std::uint8_t>(v >> (8 * k)); };
+    const auto u16 = [&](std::uint16_t v) { for (int k = 0; k < 2; ++k) t->header[at++] = static_cast<std::uint8_t>(v >> (8 * k)); };
+    const auto bits = static_cast<std::uint16_t>(SDL_AUDIO_BITSIZE(format));
+    const auto frame = static_cast<std::uint16_t>(channels * bits / 8);
+    bytes("RIFF");
+    u32(36 + t->chunk->alen);
+    bytes("WAVE");
+    bytes("fmt ");
+    u32(16);
+    u16(SDL_AUDIO_ISFLOAT(format) ? 3 : 1);  // PCM or IEEE float
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * frame);
+    u16(frame);
+    u16(bits);
+    bytes("data");
+    u32(t->chunk->alen);
+    return t;
+}
+
+// Reads a decoded track as a file; it keeps the track alive until SDL_mixer closes it.
+SDL_RWops* openDecoded(std::shared_ptr<const DecodedTrack> track) {
+    struct Reader {
+        std::shared_ptr<const DecodedTrack> track;
+        Sint64 at = 0;
+    };
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new Reader{std::move(track)};
+    rw->size = [](SDL_RWops* r) { return static_cast<Reader*>(r->hidden.unknown.data1)->track->size(); };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        auto* d = static_cast<Reader*>(r->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? d->at : d->track->size();
+        const Sint64 to = base + offset;
+        if (to < 0 || to > d->track->size()) return SDL_SetError("seek outside the decoded track");
+        return d->at = to;
+    };
+    rw->read = [](SDL_RWops* r, void* out, size_t size, size_t count) -> size_t {
+        auto* d = static_cast<Reader*>(r->hidden.unknown.data1);
+        if (size == 0) return 0;
+        const auto want = static_cast<Sint64>(std::min<std::size_t>(count, static_cast<std::size_t>(d->track->size() - d->at) / size) * size);
+        auto* dst = static_cast<std::uint8_t*>(out);
+        const auto head = static_cast<Sint64>(d->track->header.size());
+        for (Sint64 done = 0; done < want;) {
+            const Sint64 pos = d->at + done;
+            const Sint64 n = pos < head ? std::min(want - done, head - pos) : want - done;
+            const std::uint8_t* src = pos < head ? d->track->header.data() + pos : d->track->chunk->abuf + (pos - head);
+            std::memcpy(dst + done, src, static_cast<std::size_t>(n));
+            done += n;
+        }
+        d->at += want;
+        return static_cast<size_t>(want) / size;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* r) -> int {
+        delete static_cast<Reader*>(r->hidden.unknown.data1);
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
 }
 }  // namespace
 
@@ -68,10 +159,11 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
 }
 
 MixerAudio::~MixerAudio() {
+    if (decoder_.joinable()) decoder_.join();
     if (open_) {
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        releaseMusic();
+        decodedTracks_.clear();
         for (auto& [name, c] : chunks_) {
             if (c) Mix_FreeChunk(c);
         }
@@ -213,6 +305,11 @@ void MixerAudio::update(float seconds) {
     applyMusicVolume();
 }
 
+double MixerAudio::quietFor() const {
+    if (open_ && (!speechIds_.empty() || ducking_.gain() < 1.0f)) return 0.0;
+    return AudioOut::quietFor();
+}
+
 void MixerAudio::applyMusicVolume() {
     if (!open_) return;
     const int heard = static_cast<int>(std::lround(volume_ * ducking_.gain() * MIX_MAX_VOLUME));
@@ -239,15 +336,61 @@ void MixerAudio::stopAllEffects() {
     engine_.trace.emit("effectsStopAll");
 }
 
+void MixerAudio::releaseMusic() {
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicBytes_.clear();  // only once nothing streams from it
+    musicFromMemory_ = false;
+}
+
+bool MixerAudio::playFromMemory(const std::shared_ptr<const DecodedTrack>& track, bool loop, double seconds) {
+    SDL_RWops* rw = openDecoded(track);
+    Mix_Music* m = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!m) return false;
+    releaseMusic();
+    music_ = m;
+    musicFromMemory_ = true;
+    heardVolume_ = -1;
+    applyMusicVolume();
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return false;
+    if (seconds > 0) Mix_SetMusicPosition(seconds);
+    return true;
+}
+
+void MixerAudio::decodeInBackground(const std::string& path, std::string file) {
+    if (decoder_.joinable()) decoder_.join();
+    auto work = [this, path, file = std::move(file), start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
+        std::shared_ptr<const DecodedTrack> wav = decodeWhole(file, limit);
+        // The main thread takes it over at its next frame, if the audio and that start still exist.
+        engine_.mainThread.post([this, path, start, alive, wav] {
+            if (alive.expired() || !wav) return;
+            decodedTracks_[path] = wav;
+            if (start != musicStarts_ || !music_ || musicFromMemory_) return;
+            const double at = Mix_GetMusicPosition(music_);
+            if (!playFromMemory(wav, musicLoops_, at)) reportOnce(path, "cannot play music " + path + " from memory: " + Mix_GetError());
+        });
+    };
+    try {
+        decoder_ = std::thread(std::move(work));
+    } catch (const std::system_error&) {
+        // Without a thread to spare the track just streams.
+        log(engine_, eng::LogLevel::Debug, "no thread to decode " + path + " into memory; it streams");
+    }
+}
+
 void MixerAudio::playMusic(const std::string& path, bool loop) {
     // The name counts as the track even when it cannot be played, as it does headless.
     track_ = path;
+    ++musicStarts_;
+    musicLoops_ = loop;
     if (open_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
+        releaseMusic();
+        const auto decoded = decodedTracks_.find(path);
         std::string problem;
-        if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
+        if (decoded != decodedTracks_.end() && loop) {
+            if (!playFromMemory(decoded->second, loop, 0)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+        } else if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
             musicBytes_ = std::move(*bytes);
             StderrCapture capture;
             music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
@@ -262,11 +405,13 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
         } else {
             reportOnce(path, eng::namedProblem(phraseOf(problem), path));
         }
-        if (music_) {
+        if (music_ && !musicFromMemory_) {
             heardVolume_ = -1;
             applyMusicVolume();
             if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
                 reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+            } else if (loop) {
+                decodeInBackground(path, musicBytes_);
             }
         }
     } else {
@@ -279,12 +424,8 @@ bool MixerAudio::musicPlaying() const { return open_ && music_ && Mix_PlayingMus
 
 void MixerAudio::stopMusic() {
     track_.clear();
-    if (open_) {
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
-        music_ = nullptr;
-        musicBytes_.clear();
-    }
+    ++musicStarts_;
+    if (open_) releaseMusic();
     engine_.trace.emit("musicStop");
 }
 

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/AudioOut.h"
@@ -17,6 +20,8 @@ class Engine;
 
 namespace plat {
 
+struct DecodedTrack;
+
 // Sound effects and one background track through SDL2_mixer.
 //
 // Names are asset names, read through the engine's file lookup (FileLookup::read) and decoded
@@ -26,6 +31,11 @@ namespace plat {
 // asked of the decoder first, and checked again once decoded); the music streams as it plays.
 // SDL2_mixer cannot change pitch, so any pitch plays at 1.0. Pan runs from -1 (left) to 1
 // (right), gain and music volume from 0 to 1; values outside are clamped.
+//
+// A looped track streams from its file at first while a worker thread decodes it whole; once
+// decoded (on the main thread's next frame) it plays on from the same place out of memory, and
+// later starts of it play from memory at once, so keeping the music going costs a copy, not a
+// decoder. Tracks longer than Options::musicInMemoryBytes decoded keep streaming.
 //
 // With the device closed (on request, for --mute and --nosound, or because the machine has no
 // audio output) every call is still accepted and answered the same way and nothing is heard.
@@ -41,6 +51,8 @@ public:
         bool openDevice = true;
         int channels = 32;  // effects that can sound at once
         double maxEffectSeconds = 60;  // longer effects and voices are refused
+        // The most a looped track may take decoded to be kept in memory (about 3 minutes).
+        std::size_t musicInMemoryBytes = std::size_t{32} << 20;
     };
     // More than any sound file of the game takes, even as uncompressed WAV.
     static constexpr std::uint64_t kMaxSoundFileBytes = std::uint64_t{32} << 20;
@@ -70,6 +82,10 @@ public:
     // Whether a spoken line is sounding, and the gain the ducking gives the music now.
     [[nodiscard]] bool speaking() const;
     [[nodiscard]] float duckGain() const { return ducking_.gain(); }
+    // No quiet while a line sounds or the ducking fades: update() must see each frame.
+    [[nodiscard]] double quietFor() const override;
+    // Whether the track that plays comes from memory (decoded whole) rather than its file.
+    [[nodiscard]] bool musicFromMemory() const { return music_ && musicFromMemory_; }
 
 private:
     [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
@@ -81,6 +97,11 @@ private:
     int nextId(int channel);
     int start(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech);
     void applyMusicVolume();
+    // Starts the track from `wav` (a decoded copy), at `seconds` into it.
+    bool playFromMemory(const std::shared_ptr<const DecodedTrack>& track, bool loop, double seconds);
+    // Decodes `file` (the track's bytes, a copy for the worker) into memory.
+    void decodeInBackground(const std::string& path, std::string file);
+    void releaseMusic();
 
     eng::Engine& engine_;
     Options options_;
@@ -99,6 +120,13 @@ private:
     std::vector<int> speechIds_;  // spoken lines started and maybe still sounding
     eng::Ducking ducking_;
     int heardVolume_ = -1;  // the music volume last given to the mixer
+    bool musicFromMemory_ = false;
+    bool musicLoops_ = false;
+    // Decoded tracks by name (read as WAVE files, in the device's format), and the one decoding.
+    std::map<std::string, std::shared_ptr<const DecodedTrack>> decodedTracks_;
+    std::thread decoder_;
+    std::uint64_t musicStarts_ = 0;  // which start of a track a finished decoding belongs to
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // work posted by the decoder checks it
 };
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/files/PngInfo.h"
+#include "platform/services/UsableCpus.h"
 #include "platform/video/GlTextures.h"
 
 namespace plat {
@@ -41,7 +42,7 @@ GlImageSource::~GlImageSource() {
 
 void GlImageSource::startWorkers() {
     if (!workers_.empty()) return;
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    const unsigned n = std::clamp(usableCpus(), 2u, 5u) - 1;
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 

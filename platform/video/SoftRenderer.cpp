@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/services/UsableCpus.h"
 #include "platform/video/GameWindow.h"
 #include "platform/video/GlTextures.h"
 
@@ -32,7 +33,7 @@ struct Clip {
 }  // namespace
 
 unsigned SoftRenderer::defaultWorkers() {
-    const unsigned n = std::thread::hardware_concurrency();
+    const unsigned n = usableCpus();
     return n > 1 ? std::min(n - 1, 7u) : 0;
 }
 

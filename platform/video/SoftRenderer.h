@@ -38,7 +38,7 @@ public:
     SoftRenderer(const SoftRenderer&) = delete;
     SoftRenderer& operator=(const SoftRenderer&) = delete;
 
-    // One fewer than the processors, at most 7.
+    // One fewer than the CPUs the process may use (plat::usableCpus), at most 7.
     [[nodiscard]] static unsigned defaultWorkers();
 
     void setDesignSize(eng::Size s) override { design_ = s; }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <thread>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,68 @@ TEST_F(MixerAudioTest, Mp3DecodesAsMusicAndAsEffect) {
     EXPECT_FALSE(audio.musicPlaying());
     EXPECT_EQ(audio.musicTrack(), "");
     EXPECT_GT(audio.playEffect("tune.mp3", false, 1, 0, 1), 0);
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
+// Runs the main thread's handed-over work until `done` (the decoding thread posts there).
+template <class Done>
+bool runMainThreadUntil(eng::Engine& engine, Done done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine.mainThread.runPending();
+    }
+    return done();
+}
+
+TEST_F(MixerAudioTest, ALoopedTrackGoesOnFromMemoryOnceDecodedAndStartsFromThereLater) {
+    if (!haveMp3_) GTEST_SKIP() << "lame is not installed";
+    MixerAudio audio(engine_);
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.playMusic("tune.mp3", true);
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_FALSE(audio.musicFromMemory());  // streams until decoded
+    ASSERT_TRUE(runMainThreadUntil(engine_, [&] { return audio.musicFromMemory(); }));
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_EQ(audio.musicTrack(), "tune.mp3");
+    audio.setMusicVolume(0.5f);
+    EXPECT_TRUE(audio.musicPlaying());
+    // A track played once is not kept; the decoded one starts from memory at once.
+    audio.playMusic("tap.wav", false);
+    EXPECT_FALSE(audio.musicFromMemory());
+    audio.playMusic("tune.mp3", true);
+    EXPECT_TRUE(audio.musicFromMemory());
+    EXPECT_TRUE(audio.musicPlaying());
+    audio.stopMusic();
+    EXPECT_FALSE(audio.musicPlaying());
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
+TEST_F(MixerAudioTest, ATrackTooLongForMemoryOrStoppedMeanwhileIsNotTakenOver) {
+    // Waits for the decoding thread's report, then handles it.
+    const auto takeReport = [this] {
+        for (int i = 0; i < 6000 && engine_.mainThread.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool reported = !engine_.mainThread.empty();
+        engine_.mainThread.runPending();
+        return reported;
+    };
+    {
+        MixerAudio::Options small;
+        small.musicInMemoryBytes = 1000;  // less than the two seconds of tap.wav
+        MixerAudio audio(engine_, small);
+        ASSERT_TRUE(audio.deviceOpen());
+        audio.playMusic("tap.wav", true);
+        ASSERT_TRUE(takeReport());
+        EXPECT_FALSE(audio.musicFromMemory());
+        EXPECT_TRUE(audio.musicPlaying());
+    }
+    {
+        MixerAudio audio(engine_);
+        audio.playMusic("click.wav", true);
+        audio.stopMusic();
+        ASSERT_TRUE(takeReport());
+        EXPECT_FALSE(audio.musicPlaying());
+        EXPECT_FALSE(audio.musicFromMemory());
+    }
     EXPECT_EQ(rec_.warnings(), 0);
 }
 

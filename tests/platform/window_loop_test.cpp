@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/actions/Instant.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -661,6 +665,22 @@ TEST_P(LoopScreenshotAtEnd, RunReturnsTheStatusAndLeavesTheLastFrame) {
     const auto p = plat::decodePictureFile(dir.file("end.png"));
     ASSERT_TRUE(p);
     EXPECT_TRUE(pixelNear(*p, 240, 160, {255, 0, 0, 255}));
+}
+
+TEST_P(Loop, SleepsWhileNothingChangesUntilWorkHandedOverWakesIt) {
+    showSprite(480, 320);
+    std::atomic<bool> ticked{false};
+    engine.scenes.runningScene()->runAction(std::make_shared<eng::CallFunction>([&ticked] { ticked = true; }));
+    std::thread other([this, &ticked] {
+        while (!ticked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A loop that does not sleep draws about 15 frames meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        engine.mainThread.post([this] { engine.scenes.end(5); });
+    });
+    EXPECT_EQ(loop->run(), 5);
+    other.join();
+    // The first frames (until the picture is on show, and window events), then the one woken.
+    EXPECT_LE(loop->framesDrawn(), 6u);
 }
 
 class LoopScreenshotOfFrame : public Loop {
