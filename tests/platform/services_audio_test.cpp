@@ -264,7 +264,8 @@ TEST_F(MixerAudioTest, ClosedDeviceAnswersLikeAnOpenOne) {
 }
 
 // While a spoken line sounds the music steps back, and comes back after it; what was set as
-// the music volume stays what it reads. Effects don't duck.
+// the music volume stays what it reads. Effects don't duck. While a line sounds or the music
+// fades, the audio wants every frame (a sleeping loop would leave the music stepped back).
 TEST_F(MixerAudioTest, SpokenLinesDuckTheMusic) {
     writeFile(dir_.path() / "sounds" / "line.wav", sineWav(30.0));  // sounds for the whole test
     MixerAudio audio(engine_);
@@ -275,6 +276,7 @@ TEST_F(MixerAudioTest, SpokenLinesDuckTheMusic) {
     audio.update(1.0f);
     EXPECT_FALSE(audio.speaking());
     EXPECT_EQ(audio.duckGain(), 1.0f);
+    EXPECT_GT(audio.quietFor(), 1e9);
     audio.stopEffect(effect);
 
     for (bool stopAll : {false, true}) {
@@ -282,6 +284,7 @@ TEST_F(MixerAudioTest, SpokenLinesDuckTheMusic) {
         const int line = audio.playSpeech("line.wav", 1.0f);
         ASSERT_GT(line, 0);
         EXPECT_TRUE(audio.speaking());
+        EXPECT_EQ(audio.quietFor(), 0.0);
         audio.update(0.05f);
         EXPECT_LT(audio.duckGain(), 1.0f);
         EXPECT_GT(audio.duckGain(), depth);
@@ -292,8 +295,12 @@ TEST_F(MixerAudioTest, SpokenLinesDuckTheMusic) {
         if (stopAll) audio.stopAllEffects();
         else audio.stopEffect(line);
         EXPECT_FALSE(audio.speaking());
+        audio.update(0.3f);
+        EXPECT_LT(audio.duckGain(), 1.0f);
+        EXPECT_EQ(audio.quietFor(), 0.0);  // still coming back up
         audio.update(5.0f);
         EXPECT_EQ(audio.duckGain(), 1.0f);
+        EXPECT_GT(audio.quietFor(), 1e9);
         EXPECT_EQ(audio.musicVolume(), 0.5f);
         audio.setMusicVolume(1.0f);
     }
