@@ -28,6 +28,10 @@
 #include "platform/services/LogOptions.h"
 #include "platform/services/MixerAudio.h"
 #include "platform/video/WindowOptions.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserLoop.h"
+#include "platform/web/BrowserSettings.h"
+#endif
 
 #ifndef HORSECARE_VERSION
 #define HORSECARE_VERSION "0"
@@ -262,11 +266,17 @@ int main(int argc, char** argv) {
         engine.log.info("the asset pack in " + pack.root.string());
 
         const std::filesystem::path dataDir = plat::openSettingsDirectory(options.dataDir, &engine.log);
+#ifdef __EMSCRIPTEN__
+        auto settings = std::make_unique<plat::BrowserSettings>(dataDir, &engine.log);
+#else
         auto settings = std::make_unique<plat::FileSettings>(dataDir, &engine.log);
+#endif
         settings->setTrace(&engine.trace);
         engine.setSettings(std::move(settings));
         plat::registerDesktopHost(engine.host);
+#ifndef __EMSCRIPTEN__
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
+#endif
 
         std::unique_ptr<plat::DesktopLoop> loop;
         if (options.headless) {
@@ -344,7 +354,11 @@ int main(int argc, char** argv) {
             }
             status = runner->run();
         } else {
+#ifdef __EMSCRIPTEN__
+            plat::runInBrowser(*loop);
+#else
             status = loop->run();
+#endif
         }
         runner.reset();
         pad.reset();

@@ -1,0 +1,50 @@
+#include "platform/web/BrowserLoop.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "platform/DesktopLoop.h"
+
+namespace plat {
+
+namespace {
+
+struct Pacing {
+    DesktopLoop* loop = nullptr;
+    eng::Engine* engine = nullptr;
+    double next = 0;
+};
+Pacing pacing;
+
+// One animation frame of the browser: a game frame when its time has come.
+void animationFrame() {
+    const double now = emscripten_get_now();
+    eng::Engine& engine = *pacing.engine;
+    const double interval = engine.scenes.frameInterval() * 1000.0;
+    // A little early is on time: animation frames come at the display's rate, not the game's.
+    if (engine.scenes.loopRunning() && now + 2.0 < pacing.next) return;
+    const bool going = pacing.loop->frame();
+    if (!going) {
+        emscripten_cancel_main_loop();
+        const std::string call = "Module.onGameEnded && Module.onGameEnded(" + std::to_string(engine.scenes.exitStatus()) + ")";
+        emscripten_run_script(call.c_str());
+        return;
+    }
+    pacing.next += interval;
+    // A frame that ran late (or a page that was hidden) starts a new schedule.
+    if (pacing.next < now - interval) pacing.next = now + interval;
+}
+
+}  // namespace
+
+void runInBrowser(DesktopLoop& loop) {
+    pacing.loop = &loop;
+    pacing.engine = eng::Engine::current();
+    pacing.next = emscripten_get_now();
+    emscripten_set_main_loop(animationFrame, 0, 1);
+    __builtin_unreachable();
+}
+
+}  // namespace plat

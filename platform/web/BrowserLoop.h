@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+
+namespace plat {
+
+class DesktopLoop;
+
+// Runs a DesktopLoop's frames from the browser's animation frames, at the engine's frame
+// interval: each frame hands control back to the browser. Never returns to the caller, whose
+// stack stays as it is (objects on it stay alive); when the engine ends, the page's
+// Module.onGameEnded(status) is called. Main thread only.
+[[noreturn]] void runInBrowser(DesktopLoop& loop);
+
+}  // namespace plat
