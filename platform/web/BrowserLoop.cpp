@@ -4,8 +4,16 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "platform/DesktopLoop.h"
+
+namespace {
+// The page's trace listener (Module.onTrace), for a test driver or benchmark watching real play.
+EM_JS(int, pageWantsTrace, (), { return Module.onTrace ? 1 : 0; });
+EM_JS(void, traceToPage, (const char* line), { Module.onTrace(UTF8ToString(line)); });
+}  // namespace
 
 namespace plat {
 
@@ -43,6 +51,7 @@ void runInBrowser(DesktopLoop& loop) {
     pacing.loop = &loop;
     pacing.engine = eng::Engine::current();
     pacing.next = emscripten_get_now();
+    if (pageWantsTrace()) pacing.engine->trace.addListener([](const nlohmann::json& e) { traceToPage(e.dump().c_str()); });
     emscripten_set_main_loop(animationFrame, 0, 1);
     __builtin_unreachable();
 }

@@ -8,7 +8,8 @@ class DesktopLoop;
 // Runs a DesktopLoop's frames from the browser's animation frames, at the engine's frame
 // interval: each frame hands control back to the browser. Never returns to the caller, whose
 // stack stays as it is (objects on it stay alive); when the engine ends, the page's
-// Module.onGameEnded(status) is called. Main thread only.
+// Module.onGameEnded(status) is called. Where the page has Module.onTrace, every trace event
+// goes to it as a line of JSON. Main thread only.
 [[noreturn]] void runInBrowser(DesktopLoop& loop);
 
 }  // namespace plat

@@ -4,7 +4,8 @@
 //
 // Query: ?lang=CODE plays in that language (else the browser's languages, in order);
 // ?script=NAME plays the script scripts/NAME of this site in virtual time (docs/SCRIPTING.md),
-// with ?seed=N; its trace and exit status are then in window.horsecare.result.
+// with ?seed=N; its trace and exit status are then in window.horsecare.result. ?trace=1 keeps
+// the trace of real play in window.horsecare.trace.
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -13,7 +14,7 @@
   const query = new URLSearchParams(location.search);
 
   // What the page reports to a script driver or benchmark (window.horsecare).
-  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [] };
+  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [] };
   window.horsecare = state;
 
   const texts = {
@@ -50,12 +51,36 @@
     }
     return ["--lang", lang.replace("-", "_")];
   }
-  function scriptUrl() {
-    const name = query.get("script");
-    if (name === null) return null;
-    if (!/^[A-Za-z0-9][A-Za-z0-9_.-]{0,80}$/.test(name) || name.includes("..")) return undefined;
-    const url = new URL("scripts/" + name, location.href);
-    return url.origin === location.origin ? url.href : undefined;
+  // A script's path inside this site's scripts/ folder (plain names, "/" between folders).
+  const scriptsBase = new URL("scripts/", location.href);
+  function scriptPath(name) {
+    if (!/^[A-Za-z0-9_][A-Za-z0-9_.-]{0,80}(\/[A-Za-z0-9_][A-Za-z0-9_.-]{0,80}){0,4}$/.test(name)) return undefined;
+    if (name.split("/").some((part) => part === "." || part === "..")) return undefined;
+    const url = new URL(name, scriptsBase);
+    if (url.origin !== location.origin || !url.pathname.startsWith(scriptsBase.pathname)) return undefined;
+    return url.pathname.slice(scriptsBase.pathname.length);
+  }
+  // The script and every file it includes (relative to the including file), read from the
+  // site into /scripts of the program's files. Includes that leave scripts/ are refused.
+  async function fetchScripts(FSfiles, name) {
+    const seen = new Set();
+    const fetchOne = async (path, depth) => {
+      if (seen.has(path) || depth > 8) return;
+      seen.add(path);
+      const r = await fetch(new URL(path, scriptsBase).href);
+      if (!r.ok) throw new Error("scripts/" + path + ": " + r.status);
+      const text = await r.text();
+      FSfiles.push([path, text]);
+      const dir = path.includes("/") ? path.slice(0, path.lastIndexOf("/") + 1) : "";
+      for (const line of text.split("\n")) {
+        const m = /^\s*include\s+("([^"]+)"|(\S+))/.exec(line);
+        if (!m) continue;
+        const inner = scriptPath(dir + (m[2] || m[3]));
+        if (inner === undefined) throw new Error("scripts/" + path + ": an include outside scripts/");
+        await fetchOne(inner, depth + 1);
+      }
+    };
+    await fetchOne(name, 0);
   }
   // gettext's order: LANGUAGE lists the preferred languages, de_AT before de.
   function browserLanguages() {
@@ -165,7 +190,8 @@
 
   async function main() {
     if (!hasWebgl2()) { state.phase = "failed"; showMessage(texts.noWebgl, false); return; }
-    const script = scriptUrl();
+    const scriptName = query.get("script");
+    const script = scriptName === null ? null : scriptPath(scriptName);
     if (script === undefined) { state.phase = "failed"; showMessage(texts.badQuery + "script", false); return; }
 
     if ("serviceWorker" in navigator && window.isSecureContext && !query.has("nosw"))
@@ -174,7 +200,7 @@
     const args = ["--data-dir", "/settings", "--assets", "/pack", ...languageArgument()];
     const seed = query.get("seed");
     if (seed !== null && /^[0-9]{1,10}$/.test(seed)) args.push("--seed", seed);
-    let scriptText = null;
+    const scriptFiles = [];
     let ready, readyFailed;
     const runtimeReady = new Promise((res, rej) => { ready = res; readyFailed = rej; });
 
@@ -192,17 +218,14 @@
       },
       preRun: [() => { Module.ENV.LANGUAGE = browserLanguages(); }],
       onGameEnded: (status) => { state.phase = "ended"; state.status = status; },
+      // ?trace=1: the trace of real play, event by event, in window.horsecare.trace.
+      onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); } : undefined,
       persistSettings,
     };
 
     let pack;
     const getPack = () => download("pack.bin");
-    const getScript = async () => {
-      if (!script) return;
-      const r = await fetch(script);
-      if (!r.ok) throw new Error(script + ": " + r.status);
-      scriptText = await r.text();
-    };
+    const getScript = async () => { if (script) await fetchScripts(scriptFiles, script); };
     const loadProgram = () => new Promise((res, rej) => {
       const tag = document.createElement("script");
       tag.src = "horsecare.js";
@@ -244,9 +267,13 @@
     persistent = await mountSettings(FS, window.IDBFS || Module.IDBFS || FS.filesystems.IDBFS);
     state.storage = persistent ? "persistent" : "refused";
     if (!persistent) showNotice(texts.storage);
-    if (scriptText !== null) {
-      FS.writeFile("/script.txt", scriptText);
-      args.push("--script", "/script.txt", "--trace", "/trace.jsonl");
+    if (script) {
+      for (const [path, text] of scriptFiles) {
+        const parts = ("/scripts/" + path).split("/");
+        for (let i = 2; i < parts.length; ++i) { try { FS.mkdir(parts.slice(0, i).join("/")); } catch (e) { /* exists */ } }
+        FS.writeFile("/scripts/" + path, text);
+      }
+      args.push("--script", "/scripts/" + script, "--trace", "/trace.jsonl");
     }
     startScreen.hidden = true;
     canvas.focus();
@@ -258,7 +285,7 @@
     } catch (e) {
       if (e !== "unwind" && !(e && e.name === "ExitStatus")) throw e;
     }
-    if (scriptText !== null) {
+    if (script) {
       let trace = "";
       try { trace = new TextDecoder().decode(FS.readFile("/trace.jsonl")); } catch (e) { /* none written */ }
       state.result = { status, trace };
