@@ -315,6 +315,9 @@ int main(int argc, char** argv) {
             }
         }
 
+#ifdef __EMSCRIPTEN__
+        plat::sendTraceToPage(engine);
+#endif
         // After the trace is set up, so that a fallback's log line is in it.
         chooseLanguage(options, engine);
         GameApplication* app = GameApplication::startHook();

@@ -47,11 +47,14 @@ void animationFrame() {
 
 }  // namespace
 
+void sendTraceToPage(eng::Engine& engine) {
+    if (pageWantsTrace()) engine.trace.addListener([](const nlohmann::json& e) { traceToPage(e.dump().c_str()); });
+}
+
 void runInBrowser(DesktopLoop& loop) {
     pacing.loop = &loop;
     pacing.engine = eng::Engine::current();
     pacing.next = emscripten_get_now();
-    if (pageWantsTrace()) pacing.engine->trace.addListener([](const nlohmann::json& e) { traceToPage(e.dump().c_str()); });
     emscripten_set_main_loop(animationFrame, 0, 1);
     __builtin_unreachable();
 }

@@ -4,8 +4,9 @@
 //
 // Query: ?lang=CODE plays in that language (else the browser's languages, in order);
 // ?script=NAME plays the script scripts/NAME of this site in virtual time (docs/SCRIPTING.md),
-// with ?seed=N; its trace and exit status are then in window.horsecare.result. ?trace=1 keeps
-// the trace of real play in window.horsecare.trace.
+// with ?seed=N, without drawing as the desktop's --headless (&draw=1: on the canvas, for its
+// screenshots); its trace and exit status are then in window.horsecare.result. ?trace=1 keeps
+// the trace of real play in window.horsecare.trace; ?stats=1 logs frame times (horsecare.log).
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -71,12 +72,13 @@
       if (!r.ok) throw new Error("scripts/" + path + ": " + r.status);
       const text = await r.text();
       FSfiles.push([path, text]);
-      const dir = path.includes("/") ? path.slice(0, path.lastIndexOf("/") + 1) : "";
       for (const line of text.split("\n")) {
         const m = /^\s*include\s+("([^"]+)"|(\S+))/.exec(line);
         if (!m) continue;
-        const inner = scriptPath(dir + (m[2] || m[3]));
-        if (inner === undefined) throw new Error("scripts/" + path + ": an include outside scripts/");
+        const url = new URL(m[2] || m[3], new URL(path, scriptsBase));
+        if (url.origin !== location.origin || !url.pathname.startsWith(scriptsBase.pathname) || url.search || url.hash)
+          throw new Error("scripts/" + path + ": an include outside scripts/");
+        const inner = decodeURIComponent(url.pathname.slice(scriptsBase.pathname.length));
         await fetchOne(inner, depth + 1);
       }
     };
@@ -198,6 +200,7 @@
       navigator.serviceWorker.register("sw.js").catch((e) => state.log.push("service worker: " + e));
 
     const args = ["--data-dir", "/settings", "--assets", "/pack", ...languageArgument()];
+    if (query.get("stats") === "1") args.push("--stats");
     const seed = query.get("seed");
     if (seed !== null && /^[0-9]{1,10}$/.test(seed)) args.push("--seed", seed);
     const scriptFiles = [];
@@ -273,6 +276,8 @@
         for (let i = 2; i < parts.length; ++i) { try { FS.mkdir(parts.slice(0, i).join("/")); } catch (e) { /* exists */ } }
         FS.writeFile("/scripts/" + path, text);
       }
+      // As the desktop's headless runs (the same trace), unless the canvas should show it.
+      if (query.get("draw") !== "1") args.push("--headless");
       args.push("--script", "/scripts/" + script, "--trace", "/trace.jsonl");
     }
     startScreen.hidden = true;
