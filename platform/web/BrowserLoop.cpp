@@ -13,6 +13,9 @@ namespace {
 // The page's trace listener (Module.onTrace), for a test driver or benchmark watching real play.
 EM_JS(int, pageWantsTrace, (), { return Module.onTrace ? 1 : 0; });
 EM_JS(void, traceToPage, (const char* line), { Module.onTrace(UTF8ToString(line)); });
+// The page's frame listener (Module.onFrame), for a benchmark: the time each game frame ended.
+EM_JS(int, pageWantsFrames, (), { return Module.onFrame ? 1 : 0; });
+EM_JS(void, frameToPage, (double ms), { Module.onFrame(ms); });
 }  // namespace
 
 namespace plat {
@@ -21,6 +24,7 @@ namespace {
 
 struct Pacing {
     DesktopLoop* loop = nullptr;
+    bool reportFrames = false;
     eng::Engine* engine = nullptr;
     double next = 0;
 };
@@ -34,6 +38,7 @@ void animationFrame() {
     // A little early is on time: animation frames come at the display's rate, not the game's.
     if (engine.scenes.loopRunning() && now + 2.0 < pacing.next) return;
     const bool going = pacing.loop->frame();
+    if (pacing.reportFrames) frameToPage(emscripten_get_now());
     if (!going) {
         emscripten_cancel_main_loop();
         const std::string call = "Module.onGameEnded && Module.onGameEnded(" + std::to_string(engine.scenes.exitStatus()) + ")";
@@ -55,6 +60,7 @@ void runInBrowser(DesktopLoop& loop) {
     pacing.loop = &loop;
     pacing.engine = eng::Engine::current();
     pacing.next = emscripten_get_now();
+    pacing.reportFrames = pageWantsFrames() != 0;
     emscripten_set_main_loop(animationFrame, 0, 1);
     __builtin_unreachable();
 }

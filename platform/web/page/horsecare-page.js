@@ -15,7 +15,7 @@
   const query = new URLSearchParams(location.search);
 
   // What the page reports to a script driver or benchmark (window.horsecare).
-  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [] };
+  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [] };
   window.horsecare = state;
 
   const texts = {
@@ -222,7 +222,9 @@
       preRun: [() => { Module.ENV.LANGUAGE = browserLanguages(); }],
       onGameEnded: (status) => { state.phase = "ended"; state.status = status; },
       // ?trace=1: the trace of real play, event by event, in window.horsecare.trace.
-      onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); } : undefined,
+      onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); state.traceAt.push(performance.now()); } : undefined,
+      // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames.
+      onFrame: query.get("frames") === "1" ? (ms) => { state.frames.push(ms); } : undefined,
       persistSettings,
     };
 
