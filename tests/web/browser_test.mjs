@@ -42,11 +42,11 @@ const flags = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disa
                "--autoplay-policy=no-user-gesture-required"];
 const W = 960, H = 640;
 let profiles = 0;
-async function openBrowser(locale = "en-US") {
+async function openBrowser(locale = "en-US", extraFlags = []) {
   const dir = path.join(work, `profile-${++profiles}`);
   fs.rmSync(dir, { recursive: true, force: true });
   return chromium.launchPersistentContext(dir, {
-    executablePath, headless: true, args: flags, chromiumSandbox: process.getuid() !== 0,
+    executablePath, headless: true, args: [...flags, ...extraFlags], chromiumSandbox: process.getuid() !== 0,
     hasTouch: true, isMobile: false, viewport: { width: W, height: H }, deviceScaleFactor: 1, locale,
   });
 }
@@ -200,6 +200,46 @@ test("sound_switch_and_offline", async () => {
     } finally {
       server = await startServer(site, { scripts, port: server.port }).catch(async () => startServer(site, { scripts }));
     }
+  } finally {
+    await context.close();
+  }
+});
+
+// Clear messages instead of a blank page: no WebGL; the pack failing to download twice (one
+// retry); storage refused (the game plays, without remembering).
+test("messages_no_webgl_download_storage", async () => {
+  let context = await openBrowser("en-US", ["--disable-webgl", "--disable-3d-apis"]);
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(base() + "?nosw");
+    await page.waitForFunction(() => horsecare.phase === "failed", null, { timeout: 20000 });
+    const text = await page.locator("#message").innerText();
+    if (!/WebGL/.test(text) || !(await page.locator("#message").isVisible())) throw new Error("no WebGL message: " + text);
+  } finally {
+    await context.close();
+  }
+  context = await openBrowser();
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    let asked = 0;
+    await page.route("**/pack.bin", (r) => { ++asked; return r.abort(); });
+    await page.goto(base() + "?nosw");
+    await page.waitForFunction(() => horsecare.phase === "failed", null, { timeout: 20000 });
+    const text = await page.locator("#message").innerText();
+    if (!/could not be downloaded/.test(text) || !(await page.locator("#retry").isVisible())) throw new Error("no download message: " + text);
+    if (asked !== 2) throw new Error(`the pack was asked for ${asked} times, not twice`);
+  } finally {
+    await context.close();
+  }
+  context = await openBrowser();
+  try {
+    await context.addInitScript(() => { Object.defineProperty(window, "indexedDB", { value: undefined }); });
+    const g = await Game.open(context, base() + "?trace=1&nosw");
+    await g.play();
+    const state = await g.page.evaluate(() => ({ storage: horsecare.storage, notice: document.getElementById("notice").innerText }));
+    if (state.storage !== "refused" || !/without remembering/.test(state.notice)) throw new Error("no storage notice: " + JSON.stringify(state));
+    await g.until("the sound switch", () => g.tap(370, 80), async () => (await g.count("setting", { key: "soundState", value: false })) > 0, 5);
+    if (g.errors.length) throw new Error("page errors: " + g.errors.join("; "));
   } finally {
     await context.close();
   }
