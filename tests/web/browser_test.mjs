@@ -251,10 +251,19 @@ function scriptEnv(script) {
   const m = /^# env: (.*)$/m.exec(fs.readFileSync(path.join(scripts, script), "utf8"));
   return m ? Object.fromEntries(m[1].trim().split(/\s+/).map((kv) => kv.split("="))) : {};
 }
+function scriptOptions(script) {
+  const m = /^# options: (.*)$/m.exec(fs.readFileSync(path.join(scripts, script), "utf8"));
+  return m ? m[1].trim().split(/\s+/) : [];
+}
+// A script's "--lang CODE" option is the page's ?lang=CODE (without the encoding).
+function scriptQuery(script) {
+  const o = scriptOptions(script), i = o.indexOf("--lang");
+  return i >= 0 ? "&lang=" + encodeURIComponent(o[i + 1].replace(/\..*$/, "")) : "";
+}
 function desktopTrace(script, out) {
   const data = fs.mkdtempSync(path.join(work, "data-"));
   const r = spawnSync(desktop, ["--headless", "--seed", "1", "--data-dir", data, "--assets", path.join(site, "..", "pack"),
-                                "--script", path.join(scripts, script), "--trace", out],
+                                "--script", path.join(scripts, script), "--trace", out, ...scriptOptions(script)],
                       { env: { ...process.env, LC_ALL: "", LC_MESSAGES: "", LANG: "C", LANGUAGE: "", SDL_AUDIODRIVER: "dummy", ...scriptEnv(script) },
                         encoding: "utf8", stdio: ["ignore", "ignore", "pipe"], maxBuffer: 1 << 26 });
   if (r.status !== 0) throw new Error(`desktop run of ${script}: status ${r.status} ${r.error || ""}\n${r.stderr}`);
@@ -286,9 +295,9 @@ function compareTraces(name, web, desk) {
   for (let i = 0; i < Math.max(a.length, b.length); ++i)
     if (a[i] !== b[i]) throw new Error(`${name}: traces differ at line ${i + 1}:\n  web:     ${a[i]}\n  desktop: ${b[i]}`);
 }
-for (const script of ["game/hut_full_path.script", "game/language_german.script"]) {
+for (const script of ["game/hut_full_path.script", "game/language_german.script", "game/language_option.script"]) {
   test("trace_" + path.basename(script, ".script"), async () => {
-    const web = await pageRun(script);
+    const web = await pageRun(script, scriptQuery(script));
     if (!web.result) throw new Error("the page did not finish the script: " + web.log.slice(-5).join("\n"));
     if (web.result.status !== 0) throw new Error(`status ${web.result.status}: ${web.log.slice(-5).join("\n")}`);
     compareTraces(path.basename(script, ".script"), web.result.trace, desktopTrace(script, path.join(work, "desktop.trace.jsonl")));

@@ -155,6 +155,8 @@
       let mounted = false;
       try {
         if (!window.indexedDB) throw new Error("no IndexedDB");
+        // Asks the browser not to drop the game's storage when space runs short (where it asks at all).
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
         FS.mount(IDBFS, {}, "/settings");
         mounted = true;
         FS.syncfs(true, (err) => {
