@@ -1,17 +1,19 @@
 # The web build's libraries, under the desktop build's target names, so the engine, the platform
 # and the game link the same way. They come from tools/web-libs.sh (Debian's source packages built
-# with emscripten); HORSECARE_WEB_LIBS names its folder, else the script is run now.
-if(NOT HORSECARE_WEB_LIBS)
+# with emscripten); HORSECARE_WEB_LIBS names its folder, else the script runs at every configure
+# (it only checks its cache when nothing changed), so a new version of it is picked up.
+set(HORSECARE_WEB_LIBS "" CACHE PATH "Folder of the web build's libraries (default: built by tools/web-libs.sh)")
+if(HORSECARE_WEB_LIBS)
+  set(web_libs ${HORSECARE_WEB_LIBS})
+else()
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/web-libs.sh
                   OUTPUT_VARIABLE web_libs_out RESULT_VARIABLE web_libs_status)
   if(NOT web_libs_status EQUAL 0)
     message(FATAL_ERROR "tools/web-libs.sh failed: the web build's libraries are missing")
   endif()
-  string(REGEX MATCH "[^\n]+\n?$" web_libs_last "${web_libs_out}")
-  string(STRIP "${web_libs_last}" web_libs_last)
-  set(HORSECARE_WEB_LIBS ${web_libs_last} CACHE PATH "Folder of the web build's libraries (tools/web-libs.sh)")
+  string(REGEX MATCH "[^\n]+\n?$" web_libs "${web_libs_out}")
+  string(STRIP "${web_libs}" web_libs)
 endif()
-set(web_libs ${HORSECARE_WEB_LIBS})
 if(NOT EXISTS ${web_libs}/lib/libSDL2.a)
   message(FATAL_ERROR "no web libraries in ${web_libs}: run tools/web-libs.sh")
 endif()
