@@ -34,6 +34,10 @@
 #include "platform/video/GameWindow.h"
 #include "platform/video/MessageWindow.h"
 #include "platform/video/WindowOptions.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserLoop.h"
+#include "platform/web/BrowserSettings.h"
+#endif
 
 #ifndef HORSECARE_VERSION
 #define HORSECARE_VERSION "0"
@@ -312,9 +316,20 @@ int main(int argc, char** argv) {
         engine.files.setRoot(pack.root);
         engine.log.info("the asset pack in " + pack.root.string());
 
+#ifdef __EMSCRIPTEN__
+        {
+            const std::filesystem::path dataDir = plat::openSettingsDirectory(options.dataDir, &engine.log);
+            auto settings = std::make_unique<plat::BrowserSettings>(dataDir, &engine.log);
+            settings->setTrace(&engine.trace);
+            engine.setSettings(std::move(settings));
+        }
+#else
         (void)plat::installSettings(engine, options.dataDir, true);
+#endif
         plat::registerDesktopHost(engine.host);
+#ifndef __EMSCRIPTEN__
         engine.setHttp(std::make_unique<plat::CurlHttp>(engine.mainThread, &engine.trace));
+#endif
 
         std::unique_ptr<plat::DesktopLoop> loop;
         if (options.headless) {
@@ -356,6 +371,9 @@ int main(int argc, char** argv) {
             }
         }
 
+#ifdef __EMSCRIPTEN__
+        plat::sendTraceToPage(engine);
+#endif
         // After the trace is set up, so that a fallback's log line is in it.
         chooseLanguage(options, engine);
         GameApplication* app = GameApplication::startHook();
@@ -400,7 +418,11 @@ int main(int argc, char** argv) {
             }
             status = runner->run();
         } else {
+#ifdef __EMSCRIPTEN__
+            plat::runInBrowser(*loop);
+#else
             status = loop->run();
+#endif
         }
         if (traceFile && !traceFile->flush()) {
             std::fprintf(stderr, "horsecare: cannot write the trace '%s' (is the disk full?)\n",

@@ -2,6 +2,7 @@
 # Installs what is missing, builds the sanitizer build and runs every test; then builds the fuzz
 # targets with clang (a second, small build) and replays each one's corpus for a few seconds.
 # Without a display it runs the tests under a virtual X server that it starts and stops itself.
+# Last, the web version in a headless browser (tools/test-web.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ./tools/setup.sh build run test
@@ -18,3 +19,4 @@ else
   ctest --preset test -j "$jobs"
 fi
 ctest --preset fuzz -j "$jobs"
+./tools/test-web.sh

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -29,6 +31,15 @@ json floatToJson(float f) {
     if (std::isnan(f)) return "nan";
     if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
     char buf[32];
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        const double parsed = std::strtod(buf, nullptr);
+        if (static_cast<float>(parsed) == f) return parsed;
+    }
+    return static_cast<double>(f);
+#else
     const auto res = std::to_chars(buf, buf + sizeof buf, f);
     double shortest = static_cast<double>(f);
     if (res.ec == std::errc()) {
@@ -37,6 +48,7 @@ json floatToJson(float f) {
         if (back.ec == std::errc() && static_cast<float>(parsed) == f) shortest = parsed;
     }
     return shortest;
+#endif
 }
 
 bool floatFromJson(const json& v, float& out) {

@@ -15,6 +15,13 @@ namespace plat {
 
 namespace {
 
+// A browser page without threads decodes on its one thread, a picture at a time between frames.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+
 eng::TexturePtr makeTexture(const std::string& name, std::optional<Picture> picture) {
     if (!picture) return nullptr;
     premultiply(*picture);
@@ -41,9 +48,28 @@ GlImageSource::~GlImageSource() {
 }
 
 void GlImageSource::startWorkers() {
-    if (!workers_.empty()) return;
+    if (!kWorkerThreads || !workers_.empty()) return;
     const unsigned n = std::clamp(usableCpus(), 2u, 5u) - 1;
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void GlImageSource::decodeHere() {
+    Job job;
+    {
+        std::lock_guard lock(mutex_);
+        if (!decoded_.empty() || jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+    }
+    Decoded out;
+    out.texture = job.texture;
+    if (!job.texture.expired()) {
+        out.picture = decodePictureFile(job.path);
+        if (out.picture) premultiply(*out.picture);
+    }
+    out.name = job.path;
+    std::lock_guard lock(mutex_);
+    decoded_.push_back(std::move(out));
 }
 
 void GlImageSource::work() {
@@ -121,6 +147,7 @@ std::size_t GlImageSource::pendingCount() const {
 void GlImageSource::uploadDecoded(double budgetMs) {
     const double start = nowMs();
     for (;;) {
+        if (!kWorkerThreads) decodeHere();
         Decoded next;
         {
             std::unique_lock lock(mutex_);
@@ -129,7 +156,9 @@ void GlImageSource::uploadDecoded(double budgetMs) {
                 if (idle && uploadedSinceTrim_) {
                     // The decode buffers were freed into the workers' heaps; give them back.
                     uploadedSinceTrim_ = false;
+#ifndef __EMSCRIPTEN__
                     malloc_trim(0);
+#endif
                 }
                 if (budgetMs > 0 || idle) return;
                 ready_.wait(lock, [this] { return !decoded_.empty() || (jobs_.empty() && decoding_ == 0); });

@@ -21,6 +21,8 @@ namespace plat {
 // texture is "pending": it has its size but is not drawn); worker threads decode it, and
 // uploadDecoded() puts the decoded pictures onto the GPU on the GL thread. A scene made in one
 // frame so costs that frame almost nothing, and its pictures arrive while the fade runs.
+// Where there are no threads (a browser page), uploadDecoded() decodes them itself, one
+// picture at a time within its budget.
 class GlImageSource : public eng::ImageSource {
 public:
     GlImageSource() = default;
@@ -50,6 +52,8 @@ private:
         std::string name;
     };
     void startWorkers();
+    // Decodes the next job on this thread, when nothing decoded is waiting.
+    void decodeHere();
     void work();
 
     bool background_ = false;

@@ -18,8 +18,7 @@ static_assert(sizeof(eng::Vertex) == 20, "vertices are uploaded as they are laid
 // 16-bit indices address at most 65536 vertices per draw call.
 constexpr std::size_t kMaxQuads = 16384;
 
-const char* kVertexShader = R"(#version 120
-attribute vec2 a_pos;
+const char* kVertexShader = R"(attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
 uniform vec2 u_scale;
@@ -32,8 +31,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 120
-uniform sampler2D u_texture;
+const char* kFragmentShader = R"(uniform sampler2D u_texture;
 uniform float u_threshold;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -46,7 +44,8 @@ void main() {
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {kShaderPrologue, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -138,6 +137,7 @@ bool GlRenderer::init(std::string* error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     targetSupported_ = (version && version[0] >= '3' && version[0] <= '9' && version[1] == '.') ||
+                       (version && std::strncmp(version, "OpenGL ES 3", 11) == 0) ||
                        (extensions && std::strstr(extensions, "GL_ARB_framebuffer_object"));
     return true;
 }
