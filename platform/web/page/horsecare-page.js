@@ -46,7 +46,7 @@
   function languageArgument() {
     const lang = query.get("lang");
     if (lang === null) return [];
-    if (!/^[a-z]{2,3}([_-][A-Za-z]{2})?$/.test(lang)) {
+    if (!/^[A-Za-z]{2,3}([_-][A-Za-z]{2})?$/.test(lang)) {
       showNotice(texts.badQuery + "lang=" + lang.slice(0, 20));
       return [];
     }
