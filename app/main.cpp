@@ -35,6 +35,7 @@
 #include "platform/video/MessageWindow.h"
 #include "platform/video/WindowOptions.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/services/DataDir.h"
 #include "platform/web/BrowserLoop.h"
 #include "platform/web/BrowserSettings.h"
 #endif

@@ -10,6 +10,10 @@
 namespace plat {
 
 StderrCapture::StderrCapture() {
+#ifdef __EMSCRIPTEN__
+    // The browser's console has no file descriptors to redirect: nothing is caught there.
+    return;
+#else
     std::fflush(stderr);
     file_ = ::memfd_create("horsecare-stderr", MFD_CLOEXEC);
     if (file_ < 0) return;
@@ -20,6 +24,7 @@ StderrCapture::StderrCapture() {
         ::close(file_);
         file_ = -1;
     }
+#endif
 }
 
 StderrCapture::~StderrCapture() {

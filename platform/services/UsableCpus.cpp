@@ -92,6 +92,9 @@ unsigned usableCpus(unsigned affinityCpus, const std::string& procSelfCgroup, co
 }
 
 unsigned usableCpus() {
+#ifdef __EMSCRIPTEN__
+    return 1;  // the page's one thread
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     const unsigned affinity = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 0;
@@ -99,6 +102,7 @@ unsigned usableCpus() {
     std::stringstream text;
     text << in.rdbuf();
     return usableCpus(affinity, text.str(), "/sys/fs/cgroup");
+#endif
 }
 
 }  // namespace plat

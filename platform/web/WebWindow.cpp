@@ -15,7 +15,9 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-bool startVideo(std::string* error) {
+}  // namespace
+
+bool GameWindow::startVideo(std::string* error) {
     static bool up = false;
     if (up) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -25,7 +27,6 @@ bool startVideo(std::string* error) {
     up = true;
     return true;
 }
-}  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string* error) {
     // The page owns the keyboard outside the canvas (reloading, the browser's own keys).
