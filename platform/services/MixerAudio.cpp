@@ -359,6 +359,12 @@ bool MixerAudio::playFromMemory(const std::shared_ptr<const DecodedTrack>& track
 }
 
 void MixerAudio::decodeInBackground(const std::string& path, std::string file) {
+#ifdef __EMSCRIPTEN__
+    // The page has one thread (and no exceptions to catch a refused one with): the track streams.
+    (void)path;
+    (void)file;
+    return;
+#endif
     if (decoder_.joinable()) decoder_.join();
     auto work = [this, path, file = std::move(file), start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
         std::shared_ptr<const DecodedTrack> wav = decodeWhole(file, limit);
