@@ -6,7 +6,8 @@
 // ?script=NAME plays the script scripts/NAME of this site in virtual time (docs/SCRIPTING.md),
 // with ?seed=N, without drawing as the desktop's --headless (&draw=1: on the canvas, for its
 // screenshots); its trace and exit status are then in window.horsecare.result. ?trace=1 keeps
-// the trace of real play in window.horsecare.trace; ?stats=1 logs frame times (horsecare.log).
+// the trace of real play in window.horsecare.trace (and whether the hand is drawn, each time that
+// changes, in horsecare.pointer); ?stats=1 logs frame times (horsecare.log).
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -15,7 +16,7 @@
   const query = new URLSearchParams(location.search);
 
   // What the page reports to a script driver or benchmark (window.horsecare).
-  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [] };
+  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [], pointer: [] };
   window.horsecare = state;
 
   const texts = {
@@ -225,6 +226,7 @@
       onGameEnded: (status) => { state.phase = "ended"; state.status = status; },
       // ?trace=1: the trace of real play, event by event, in window.horsecare.trace.
       onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); state.traceAt.push(performance.now()); } : undefined,
+      onPointer: query.get("trace") === "1" ? (shown) => { state.pointer.push(shown); } : undefined,
       // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames.
       onFrame: query.get("frames") === "1" ? (ms) => { state.frames.push(ms); } : undefined,
       persistSettings,
