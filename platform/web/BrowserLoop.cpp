@@ -19,9 +19,10 @@ namespace {
 // The page's trace listener (Module.onTrace), for a test driver or benchmark watching real play.
 EM_JS(int, pageWantsTrace, (), { return Module.onTrace ? 1 : 0; });
 EM_JS(void, traceToPage, (const char* line), { Module.onTrace(UTF8ToString(line)); });
-// The page's frame listener (Module.onFrame), for a benchmark: the time each game frame ended.
+// The page's frame listener (Module.onFrame), for a benchmark: the time each game frame ended,
+// and whether the loop slept before it (the time since the last frame is then no hitch).
 EM_JS(int, pageWantsFrames, (), { return Module.onFrame ? 1 : 0; });
-EM_JS(void, frameToPage, (double ms), { Module.onFrame(ms); });
+EM_JS(void, frameToPage, (double ms, int slept), { Module.onFrame(ms, !!slept); });
 // The page's pointer listener (Module.onPointer), for a test: whether the hand is drawn, at
 // the first frame and whenever that changes.
 EM_JS(int, pageWantsPointer, (), { return Module.onPointer ? 1 : 0; });
@@ -45,6 +46,7 @@ struct Pacing {
     std::optional<eng::FrameSchedule> schedule;
     double due = 0;        // when the next frame is due (seconds; may be infinite)
     bool paused = false;   // no animation frames are asked for
+    bool slept = false;    // the loop slept since the last frame
     long timer = 0;        // the timeout that ends the pause at `due`, if any
     bool reportFrames = false;
     bool reportPointer = false;
@@ -76,6 +78,7 @@ int wakeOnEvent(void*, SDL_Event*) {
 // No animation frames until an event or, when `ms` is finite, that many milliseconds.
 void sleepFor(double ms) {
     pacing.paused = true;
+    pacing.slept = true;
     emscripten_pause_main_loop();
     if (std::isfinite(ms)) pacing.timer = emscripten_set_timeout(wakeAtDue, std::max(0.0, ms), nullptr);
 }
@@ -111,7 +114,8 @@ void animationFrame() {
     if (now + kEarly < pacing.due) return;
     schedule.beginFrame(now);
     const bool going = pacing.loop->frame();
-    if (pacing.reportFrames) frameToPage(emscripten_get_now());
+    if (pacing.reportFrames) frameToPage(emscripten_get_now(), pacing.slept);
+    pacing.slept = false;
     if (pacing.reportPointer) reportPointer();
     if (!going) return gameEnded();
     const double after = nowSeconds();

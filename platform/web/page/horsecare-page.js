@@ -16,7 +16,7 @@
   const query = new URLSearchParams(location.search);
 
   // What the page reports to a script driver or benchmark (window.horsecare).
-  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [], pointer: [] };
+  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [], afterSleep: [], pointer: [] };
   window.horsecare = state;
 
   const texts = {
@@ -193,6 +193,17 @@
     } catch (e) { /* not allowed here */ }
   }
 
+  // The sound's context (SDL takes it), made while the touch that allows sound lasts, at the
+  // rate of the game's sounds: the browser converts that to the device's rate on its own audio
+  // thread, and the program mixes without converting on the page's.
+  function startAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
+    let context;
+    try { context = new Context({ sampleRate: 44100 }); } catch (e) { try { context = new Context(); } catch (e2) { state.log.push("audio: " + e2); } }
+    if (context) Module.SDL2 = { audioContext: context };
+  }
+
   async function main() {
     if (!hasWebgl2()) { state.phase = "failed"; showMessage(texts.noWebgl, false); return; }
     const scriptName = query.get("script");
@@ -227,8 +238,9 @@
       // ?trace=1: the trace of real play, event by event, in window.horsecare.trace.
       onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); state.traceAt.push(performance.now()); } : undefined,
       onPointer: query.get("trace") === "1" ? (shown) => { state.pointer.push(shown); } : undefined,
-      // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames.
-      onFrame: query.get("frames") === "1" ? (ms) => { state.frames.push(ms); } : undefined,
+      // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames, and
+      // the frames that came after the game slept (nothing could change) in horsecare.afterSleep.
+      onFrame: query.get("frames") === "1" ? (ms, slept) => { if (slept) state.afterSleep.push(state.frames.length); state.frames.push(ms); } : undefined,
       persistSettings,
     };
 
@@ -264,7 +276,7 @@
     // A script plays at once; a child touches play first.
     const touched = script ? Promise.resolve() : new Promise((resolve) => {
       playButton.disabled = false;
-      playButton.addEventListener("click", () => { fullscreenOnTouchDevices(); resolve(); }, { once: true });
+      playButton.addEventListener("click", () => { fullscreenOnTouchDevices(); startAudio(); resolve(); }, { once: true });
     });
     const [ok] = await Promise.all([loaded, touched]);
     if (!ok) return;
