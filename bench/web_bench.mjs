@@ -193,9 +193,26 @@ const mib = (n) => (n / 1048576).toFixed(0) + " MiB";
 function frameFigures(frames, afterSleep, from, to) {
   const slept = new Set(afterSleep);
   const gaps = [];
-  for (let i = Math.max(from, 1); i < to; ++i) if (!slept.has(i)) gaps.push(frames[i] - frames[i - 1]);
+  let longest = 0, longestAt = 0;
+  for (let i = Math.max(from, 1); i < to; ++i) {
+    if (slept.has(i)) continue;
+    const gap = frames[i] - frames[i - 1];
+    gaps.push(gap);
+    if (gap > longest) { longest = gap; longestAt = frames[i]; }
+  }
   const span = (frames[to - 1] - frames[from]) / 1000;
-  return { count: gaps.length, rate: (to - from - 1) / span, median: median(gaps), p95: pct(gaps, 0.95), longest: Math.max(...gaps) };
+  return { count: gaps.length, rate: (to - from - 1) / span, median: median(gaps), p95: pct(gaps, 0.95), longest, longestAt };
+}
+// What happened last before that moment: the scene that began or ended, and how long before.
+async function momentOf(page, at) {
+  return page.evaluate((at) => {
+    let what = "the start";
+    for (let i = 0; i < horsecare.trace.length && horsecare.traceAt[i] <= at; ++i) {
+      const e = JSON.parse(horsecare.trace[i]);
+      if (e.type === "sceneChange") what = `${e.scene} ${e.phase === "begin" ? "asked for" : "faded in"} ${(at - horsecare.traceAt[i]).toFixed(0)} ms before`;
+    }
+    return what;
+  }, at);
 }
 let idleMenu, idleHut;
 {
@@ -222,7 +239,7 @@ let idleMenu, idleHut;
     const heap = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
     heaps.push(heap);
     console.log(`tour ${t} (${f1((performance.now() - begun) / 1000)} s, ${f.count} frame intervals, ${f1(f.rate)} frames a second): ` +
-                `median ${f1(f.median)} ms, 95th percentile ${f1(f.p95)} ms (target 40), longest ${f1(f.longest)} ms (target 100); ` +
+                `median ${f1(f.median)} ms, 95th percentile ${f1(f.p95)} ms (target 40), longest ${f1(f.longest)} ms (target 100; ${await momentOf(page, f.longestAt)}); ` +
                 `WebAssembly heap ${mib(heap)}`);
     if (t === tours) all = frameFigures(frames, afterSleep, start, frames.length);
   }
@@ -263,12 +280,12 @@ const floorCanvas = await floorShare(`<canvas id=c width=${W} height=${H} style=
 // else the program left in its main menu.
 async function desktopShare(state) {
   if (desktopIdle) {
-    const r = spawn(desktopIdle, ["--only", state, "--seconds", "10", "--no-peers"], { stdio: ["ignore", "pipe", "ignore"], env: { ...process.env, SDL_AUDIODRIVER: "dummy" } });
+    const r = spawn(desktopIdle, ["--only", state, "--seconds", "10", "--no-peers", "--scripts", path.join(here, "../tests/scripts/game")], { stdio: ["ignore", "pipe", "ignore"], env: { ...process.env, SDL_AUDIODRIVER: "dummy" } });
     let out = "";
     r.stdout.on("data", (d) => { out += d; });
     await new Promise((res) => r.once("exit", res));
     const row = out.split("\n").find((l) => l.startsWith(`| ${state} |`));
-    return row ? row.split("|")[2].trim() + " % (bench_idle, as the game draws)" : "not measured";
+    return row ? row.split("|")[2].trim() + " (bench_idle: as the game draws, and the X server's)" : "not measured";
   }
   if (!desktop || state !== "main menu") return "not measured";
   const child = spawn(desktop, ["--mute", "--size", `${W}x${H}`, "--data-dir", path.join(work, "desktop-data")],
