@@ -191,6 +191,7 @@ async function tour(player) {
 }
 const mib = (n) => (n / 1048576).toFixed(0) + " MiB";
 function frameFigures(frames, afterSleep, from, to) {
+  afterSleep = afterSleep || [];  // a page that never sleeps
   const slept = new Set(afterSleep);
   const gaps = [];
   let longest = 0, longestAt = 0;
@@ -201,7 +202,8 @@ function frameFigures(frames, afterSleep, from, to) {
     if (gap > longest) { longest = gap; longestAt = frames[i]; }
   }
   const span = (frames[to - 1] - frames[from]) / 1000;
-  return { count: gaps.length, rate: (to - from - 1) / span, median: median(gaps), p95: pct(gaps, 0.95), longest, longestAt };
+  const sleeps = afterSleep.filter((i) => i > from && i < to).length;
+  return { count: gaps.length, rate: (to - from - 1) / span, median: median(gaps), p95: pct(gaps, 0.95), longest, longestAt, sleeps };
 }
 // What happened last before that moment: the scene that began or ended, and how long before.
 async function momentOf(page, at) {
@@ -238,7 +240,8 @@ let idleMenu, idleHut;
     const f = frameFigures(frames, afterSleep, from, frames.length);
     const heap = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
     heaps.push(heap);
-    console.log(`tour ${t} (${f1((performance.now() - begun) / 1000)} s, ${f.count} frame intervals, ${f1(f.rate)} frames a second): ` +
+    console.log(`tour ${t} (${f1((performance.now() - begun) / 1000)} s, ${f.count} frame intervals, ${f1(f.rate)} frames a second, ` +
+                `the loop slept ${f.sleeps} times): ` +
                 `median ${f1(f.median)} ms, 95th percentile ${f1(f.p95)} ms (target 40), longest ${f1(f.longest)} ms (target 100; ${await momentOf(page, f.longestAt)}); ` +
                 `WebAssembly heap ${mib(heap)}`);
     if (t === tours) all = frameFigures(frames, afterSleep, start, frames.length);
