@@ -276,7 +276,8 @@
     // A script plays at once; a child touches play first.
     const touched = script ? Promise.resolve() : new Promise((resolve) => {
       playButton.disabled = false;
-      playButton.addEventListener("click", () => { fullscreenOnTouchDevices(); startAudio(); resolve(); }, { once: true });
+      // Touched while the pack still downloads, the button shows that it was taken.
+      playButton.addEventListener("click", () => { playButton.disabled = true; fullscreenOnTouchDevices(); startAudio(); resolve(); }, { once: true });
     });
     const [ok] = await Promise.all([loaded, touched]);
     if (!ok) return;
