@@ -229,7 +229,7 @@ let idleMenu, idleHut;
       return cmd.includes(path.join(work, `profile-${profiles}`)) && !cmd.includes("--type=");
     } catch { return false; }
   }));
-  const heaps = [];
+  const heaps = [], inUses = [];
   let all = { count: 0 };
   const start = await page.evaluate(() => horsecare.frames.length);
   for (let t = 1; t <= tours; ++t) {
@@ -238,16 +238,17 @@ let idleMenu, idleHut;
     await tour(player);
     const { frames, afterSleep } = await page.evaluate(() => ({ frames: horsecare.frames, afterSleep: horsecare.afterSleep }));
     const f = frameFigures(frames, afterSleep, from, frames.length);
-    const heap = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
+    const [heap, inUse] = await page.evaluate(() => [Module.HEAP8.buffer.byteLength, Module._horsecareHeapInUse ? Module._horsecareHeapInUse() : NaN]);
     heaps.push(heap);
+    inUses.push(inUse);
     console.log(`tour ${t} (${f1((performance.now() - begun) / 1000)} s, ${f.count} frame intervals, ${f1(f.rate)} frames a second, ` +
                 `the loop slept ${f.sleeps} times): ` +
                 `median ${f1(f.median)} ms, 95th percentile ${f1(f.p95)} ms (target 40), longest ${f1(f.longest)} ms (target 100; ${await momentOf(page, f.longestAt)}); ` +
-                `WebAssembly heap ${mib(heap)}`);
+                `WebAssembly heap ${mib(heap)}, ${f1(inUse / 1048576)} MiB of it in use`);
     if (t === tours) all = frameFigures(frames, afterSleep, start, frames.length);
   }
   console.log(`all ${tours} tours: ${all.count} frame intervals, 95th percentile ${f1(all.p95)} ms, longest ${f1(all.longest)} ms; ` +
-              `heap after each tour ${heaps.map(mib).join(", ")} (target 256 MB, flat)`);
+              `heap after each tour ${heaps.map(mib).join(", ")} (target 256 MB, flat), in use ${inUses.map((n) => f1(n / 1048576)).join(", ")} MiB`);
   // Idle: the tour ends in the main menu; then into hut making by touch.
   await sleep(3000);
   idleMenu = await idleShare(chromePid, 10);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@ EM_JS(void, frameToPage, (double ms, int slept), { Module.onFrame(ms, !!slept); 
 EM_JS(int, pageWantsPointer, (), { return Module.onPointer ? 1 : 0; });
 EM_JS(void, pointerToPage, (int shown), { Module.onPointer(!!shown); });
 }  // namespace
+
+// The bytes the program's allocations hold now (Module._horsecareHeapInUse()), for a benchmark
+// watching the heap over several tours: the heap's size only ever grows.
+extern "C" EMSCRIPTEN_KEEPALIVE double horsecareHeapInUse() { return static_cast<double>(mallinfo().uordblks); }
 
 namespace plat {
 

@@ -195,7 +195,7 @@
 
   // The sound's context (SDL takes it), made while the touch that allows sound lasts, at the
   // rate of the game's sounds: the browser converts that to the device's rate on its own audio
-  // thread, and the program mixes without converting on the page's.
+  // thread, and the program mixes without resampling on the page's.
   function startAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
