@@ -92,6 +92,8 @@ public:
     // Handles the events SDL has waiting now (each frame starts with this), e.g. those of a
     // pad a script just pressed, so that they reach the game before the script's next line.
     void pumpEvents();
+    // Whether the loop needs the next frame whatever the engine says (pictures to upload).
+    [[nodiscard]] bool needsFrames() const;
 
 private:
     void updateViewSize();
@@ -105,8 +107,6 @@ private:
     void drawPointer();
     void handlePointing(const SDL_Event& e);
     void recordStats(double frameMs);
-    // Whether the loop needs the next frame whatever the engine says.
-    [[nodiscard]] bool needsFrames() const;
     // Waits for the frame due at `due` (seconds of nowSeconds), on the window's events when the
     // schedule sleeps; an event that ends the wait is handled, after the frames slept over.
     void waitFor(double due, eng::FrameSchedule& schedule);

@@ -25,3 +25,5 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   "${run[@]}"
 fi
+# The hand after the page's play button was touched (its own small browser run).
+node tests/web/pointer_test.mjs --site build/web/site --work "$work"

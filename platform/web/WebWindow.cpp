@@ -1,8 +1,13 @@
 // The browser's GameWindow: SDL's canvas with a WebGL 2 context. There is no window system to
-// copy regions or show CPU pictures with, so the renderer always draws with WebGL.
+// show CPU pictures with, so the renderer always draws with WebGL. The canvas keeps its drawing
+// buffer between frames, so the renderer draws straight into it and only what changed: the
+// browser shows whatever the canvas holds, and a frame that touches nothing costs the browser
+// nothing (a canvas that is drawn into is composited again whole, on the CPU where WebGL has
+// no GPU).
 #include "platform/video/GameWindow.h"
 
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <string>
 
@@ -14,6 +19,19 @@ namespace {
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
+
+// Makes the canvas's WebGL 2 context before SDL asks for one, with its drawing buffer kept between
+// frames; SDL's own request then gets this context (a canvas has only one).
+EM_JS(int, makeKeptCanvasContext, (int depth, int stencil), {
+    const canvas = Module.canvas;
+    if (!canvas || !canvas.getContext) return 0;
+    const attributes = { alpha: false, depth: !!depth, stencil: !!stencil, antialias: false, premultipliedAlpha: true,
+                         preserveDrawingBuffer: true };
+    try { return canvas.getContext("webgl2", attributes) ? 1 : 0; } catch (e) { return 0; }
+});
+
+// The browser shows the kept drawing buffer as it is after each frame: drawing is showing.
+void showByDrawing() {}
 
 }  // namespace
 
@@ -54,6 +72,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
         setError(error, std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
+    const bool kept = makeKeptCanvasContext(o.gl.depth > 0, o.gl.stencil > 0) != 0;
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         setError(error, std::string("no WebGL 2 context: ") + SDL_GetError());
@@ -67,6 +86,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &w->granted_.alpha);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->granted_.depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &w->granted_.stencil);
+    // The renderer keeps its frame in the canvas and draws only the changed regions there.
+    if (kept) w->copyRegion_ = showByDrawing;
     return w;
 }
 
@@ -115,6 +136,6 @@ void GameWindow::showSurface(const std::vector<PixelRect>&, int) {}
 
 void GameWindow::findRegionCopy() {}
 
-void GameWindow::showRegions(const std::vector<PixelRect>&) {}
+void GameWindow::showRegions(const std::vector<PixelRect>&) {}  // the canvas shows them itself
 
 }  // namespace plat

@@ -6,7 +6,8 @@
 // ?script=NAME plays the script scripts/NAME of this site in virtual time (docs/SCRIPTING.md),
 // with ?seed=N, without drawing as the desktop's --headless (&draw=1: on the canvas, for its
 // screenshots); its trace and exit status are then in window.horsecare.result. ?trace=1 keeps
-// the trace of real play in window.horsecare.trace; ?stats=1 logs frame times (horsecare.log).
+// the trace of real play in window.horsecare.trace (and whether the hand is drawn, each time that
+// changes, in horsecare.pointer); ?stats=1 logs frame times (horsecare.log).
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -15,7 +16,7 @@
   const query = new URLSearchParams(location.search);
 
   // What the page reports to a script driver or benchmark (window.horsecare).
-  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [] };
+  const state = { phase: "loading", loaded: 0, total: 0, storage: "unknown", result: null, errors: [], log: [], trace: [], traceAt: [], frames: [], afterSleep: [], pointer: [] };
   window.horsecare = state;
 
   const texts = {
@@ -192,6 +193,17 @@
     } catch (e) { /* not allowed here */ }
   }
 
+  // The sound's context (SDL takes it), made while the touch that allows sound lasts, at the
+  // rate of the game's sounds: the browser converts that to the device's rate on its own audio
+  // thread, and the program mixes without resampling on the page's.
+  function startAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
+    let context;
+    try { context = new Context({ sampleRate: 44100 }); } catch (e) { try { context = new Context(); } catch (e2) { state.log.push("audio: " + e2); } }
+    if (context) Module.SDL2 = { audioContext: context };
+  }
+
   async function main() {
     if (!hasWebgl2()) { state.phase = "failed"; showMessage(texts.noWebgl, false); return; }
     const scriptName = query.get("script");
@@ -225,8 +237,10 @@
       onGameEnded: (status) => { state.phase = "ended"; state.status = status; },
       // ?trace=1: the trace of real play, event by event, in window.horsecare.trace.
       onTrace: query.get("trace") === "1" ? (line) => { state.trace.push(line); state.traceAt.push(performance.now()); } : undefined,
-      // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames.
-      onFrame: query.get("frames") === "1" ? (ms) => { state.frames.push(ms); } : undefined,
+      onPointer: query.get("trace") === "1" ? (shown) => { state.pointer.push(shown); } : undefined,
+      // ?frames=1: when each game frame ended (performance.now()), in window.horsecare.frames, and
+      // the frames that came after the game slept (nothing could change) in horsecare.afterSleep.
+      onFrame: query.get("frames") === "1" ? (ms, slept) => { if (slept) state.afterSleep.push(state.frames.length); state.frames.push(ms); } : undefined,
       persistSettings,
     };
 
@@ -262,7 +276,8 @@
     // A script plays at once; a child touches play first.
     const touched = script ? Promise.resolve() : new Promise((resolve) => {
       playButton.disabled = false;
-      playButton.addEventListener("click", () => { fullscreenOnTouchDevices(); resolve(); }, { once: true });
+      // Touched while the pack still downloads, the button shows that it was taken.
+      playButton.addEventListener("click", () => { playButton.disabled = true; fullscreenOnTouchDevices(); startAudio(); resolve(); }, { once: true });
     });
     const [ok] = await Promise.all([loaded, touched]);
     if (!ok) return;
