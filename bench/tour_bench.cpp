@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Run> runs;
     for (const char* d : {"gl", "auto", "cpu"})
-        if (only.empty() || only == d) runs.push_back(measure(d, loops, scripts, smoke, audio));
+        if ((only.empty() && !(smoke && std::strcmp(d, "auto") == 0)) || only == d)  // the smoke run: each renderer once
+            runs.push_back(measure(d, loops, scripts, smoke, audio));
     if (!only.empty() && runs.empty()) runs.push_back(measure(only, loops, scripts, smoke, audio));
     report(runs);
     for (const Run& r : runs)
