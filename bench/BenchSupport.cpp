@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <numeric>
+#include <regex>
 
 #include "app/GameApplication.h"
 #include "engine/core/Scene.h"
@@ -22,6 +25,8 @@
 #include "platform/services/MixerAudio.h"
 #include "platform/video/GlApi.h"
 #include "platform/video/GlImageSource.h"
+
+extern char** environ;
 
 #ifndef HORSECARE_PACK_DIR
 #define HORSECARE_PACK_DIR "pack"
@@ -397,6 +402,68 @@ FrameTimes GameRig::frame() {
     f.drawCalls = renderer->lastFrame().drawCalls;
     f.quads = renderer->lastFrame().quads;
     return f;
+}
+
+std::string scriptWithoutChecks(const std::string& file, ScriptCut cut) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        if (line.compare(first, 6, "expect") == 0 || line.compare(first, 5, "print") == 0) continue;
+        lines.push_back(line.substr(first));
+    }
+    std::size_t end = lines.size();
+    if (cut == ScriptCut::Start) {
+        const std::regex opens("^tap @Button[0-9]+");
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (std::regex_search(lines[i], opens)) {
+                end = i + 1;
+                break;
+            }
+    } else if (cut == ScriptCut::Done) {
+        const std::regex leaves("^tap @(nextButton|homeButton)");
+        for (std::size_t i = lines.size(); i-- > 0;)
+            if (std::regex_search(lines[i], leaves)) {
+                end = i;
+                break;
+            }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < end; ++i) out += lines[i] + "\n";
+    return out + "wait 3\n";
+}
+
+Child spawnChild(const std::vector<std::string>& command, const std::string& home) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (home.empty() || (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_", 4) != 0)) env.emplace_back(*e);
+    if (!home.empty()) env.push_back("HOME=" + home);
+    std::vector<char*> envp, argv;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> cmd = command;
+    for (auto& a : cmd) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (cmd.empty() || pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 0, 0);
+    Child s;
+    if (posix_spawnp(&s.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    s.out = fds[0];
+    return s;
+}
+
+std::string selfPath() {
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "bench";
 }
 
 void scriptedTouch(eng::Engine& engine, long frame, long period) {

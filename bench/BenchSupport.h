@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the benchmark programs: clocks, memory figures, a game in a real window with
 // per-phase frame timing, and the raw baselines (decode-and-upload, plain quad drawing).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -154,6 +156,23 @@ using ::SceneEntry;
 // Drags a finger across the design area (sparkles, scroll views): the touches of `frame` out of a
 // repeating gesture of `period` frames.
 void scriptedTouch(eng::Engine& engine, long frame, long period = 60);
+
+// The lines of one of the game's scripts (tests/scripts/game) without its checks (`expect`,
+// `print`): the whole of it (All), up to and including the tap that opens its activity (Start),
+// or everything before the last tap that leaves the activity (Done); then `wait 3`.
+enum class ScriptCut { Start, Done, All };
+[[nodiscard]] std::string scriptWithoutChecks(const std::string& file, ScriptCut cut);
+
+// A program started with its standard output into a pipe (`out`) and its errors to /dev/null.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+// Starts `command` (found on PATH); with `home`, HOME is set to it and the XDG_ variables are
+// left out, so that it finds no settings of another run. pid stays -1 when it cannot start.
+[[nodiscard]] Child spawnChild(const std::vector<std::string>& command, const std::string& home = {});
+// This program's own path (to run itself as a child).
+[[nodiscard]] std::string selfPath();
 
 // A printf to stdout that is flushed at once (progress of long runs).
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,7 +14,6 @@
 #include <SDL.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,7 +37,6 @@
 #include "platform/services/MixerAudio.h"
 #include "platform/video/WindowOptions.h"
 
-extern char** environ;
 
 using namespace bench;
 
@@ -53,7 +50,7 @@ namespace {
 //   Start: up to and including the tap that opens the activity, then 3 s;
 //   Done:  everything before the last tap that leaves the activity, then 3 s;
 //   All:   the whole script, then 3 s.
-enum class Cut { Start, Done, All };
+using Cut = ScriptCut;
 struct State {
     const char* name;
     const char* script;
@@ -79,37 +76,7 @@ const State kStates[] = {
 };
 
 const char* cutName(Cut c) { return c == Cut::Start ? "START" : c == Cut::Done ? "DONE" : "-"; }
-
-// The lines of a script that lead to the state, without its checks.
-std::string scriptFor(const std::string& file, const std::string& cut) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        if (line.compare(first, 6, "expect") == 0 || line.compare(first, 5, "print") == 0) continue;
-        lines.push_back(line.substr(first));
-    }
-    std::size_t end = lines.size();
-    if (cut == "START") {
-        const std::regex opens("^tap @Button[0-9]+");
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (std::regex_search(lines[i], opens)) {
-                end = i + 1;
-                break;
-            }
-    } else if (cut == "DONE") {
-        const std::regex leaves("^tap @(nextButton|homeButton)");
-        for (std::size_t i = lines.size(); i-- > 0;)
-            if (std::regex_search(lines[i], leaves)) {
-                end = i;
-                break;
-            }
-    }
-    std::string out;
-    for (std::size_t i = 0; i < end; ++i) out += lines[i] + "\n";
-    return out + "wait 3\n";
-}
+Cut cutNamed(const std::string& name) { return name == "START" ? Cut::Start : name == "DONE" ? Cut::Done : Cut::All; }
 
 // One game process: plays the script in virtual time, says "ready", then runs in real time
 // until it is told to quit (SDL turns SIGTERM into a quit event).
@@ -144,7 +111,7 @@ int child(int argc, char** argv) {
             }
         });
         if (scriptFile != "-") {
-            eng::ScriptRunner runner(engine, scriptFor(scriptFile, cut), scriptFile);
+            eng::ScriptRunner runner(engine, scriptWithoutChecks(scriptFile, cutNamed(cut)), scriptFile);
             std::ostringstream quiet;
             runner.setOutput(&quiet);
             if (runner.run() != 0) std::fprintf(stderr, "bench_idle: %s: %s\n", scriptFile.c_str(), runner.failure().c_str());
@@ -193,39 +160,8 @@ double processCpu(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct Spawned {
-    pid_t pid = -1;
-    int out = -1;  // the child's standard output
-};
-
-Spawned spawn(const std::vector<std::string>& command, const std::string& home) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_", 4) != 0) env.emplace_back(*e);
-    env.push_back("HOME=" + home);
-    std::vector<char*> envp, argv;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> cmd = command;
-    for (auto& a : cmd) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 0, 0);
-    Spawned s;
-    if (posix_spawnp(&s.pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    s.out = fds[0];
-    return s;
-}
-
 // Waits for a line "ready" from the child; false when it ends first or after `timeout` seconds.
-bool waitReady(const Spawned& s, double timeout) {
+bool waitReady(const Child& s, double timeout) {
     std::string seen;
     const double end = now() + timeout;
     while (now() < end) {
@@ -243,7 +179,7 @@ bool waitReady(const Spawned& s, double timeout) {
     return false;
 }
 
-void stop(const Spawned& s) {
+void stop(const Child& s) {
     if (s.pid <= 0) return;
     kill(s.pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
@@ -285,7 +221,7 @@ struct Usage {
 };
 
 // The process's and the X server's CPU over `seconds` of wall time; negative when it died.
-Usage measure(const Spawned& s, double seconds) {
+Usage measure(const Child& s, double seconds) {
     const pid_t x = xServerPid();
     const double c0 = processCpu(s.pid), x0 = x > 0 ? processCpu(x) : -1, t0 = now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -295,12 +231,6 @@ Usage measure(const Spawned& s, double seconds) {
     u.process = 100.0 * (c1 - c0) / (t1 - t0);
     if (x0 >= 0 && x1 >= 0) u.xServer = 100.0 * (x1 - x0) / (t1 - t0);
     return u;
-}
-
-std::string self() {
-    char path[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : "bench_idle";
 }
 
 std::string cell(double percent) {
@@ -386,7 +316,7 @@ int main(int argc, char** argv) {
         const std::string script = (std::filesystem::path(scripts) / st.script).string();
         Usage figures[3] = {};
         for (int mode = 0; mode < 3; ++mode) {
-            std::vector<std::string> cmd{self(), "--child", script, cutName(st.cut), "--size", "960x640"};
+            std::vector<std::string> cmd{selfPath(), "--child", script, cutName(st.cut), "--size", "960x640"};
             if (mode >= 1) cmd.insert(cmd.end(), {"--drawing", "gl"});
             if (mode == 2) cmd.push_back("--full-redraw");
             if (!shots.empty()) {
@@ -395,7 +325,7 @@ int main(int argc, char** argv) {
                 cmd.insert(cmd.end(), {"--screenshot", shots + "/" + file + (mode == 0 ? "" : mode == 1 ? ".gl" : ".gl-full") + ".png"});
             }
             const std::string home = freshHome("game");
-            const Spawned s = spawn(cmd, home);
+            const Child s = spawnChild(cmd, home);
             figures[mode] = Usage{};
             if (s.pid > 0 && waitReady(s, 120)) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(settle));
@@ -428,10 +358,10 @@ int main(int argc, char** argv) {
             const std::string home = freshHome(p.command[0]);
             // A first start sets up the program's own files (settings, caches); the measured
             // second start finds them, as on a family computer.
-            Spawned first = spawn(command, home);
+            Child first = spawnChild(command, home);
             std::this_thread::sleep_for(std::chrono::seconds(15));
             stop(first);
-            const Spawned s = spawn(command, home);
+            const Child s = spawnChild(command, home);
             // Both show their menu within a few seconds; give them time to settle.
             std::this_thread::sleep_for(std::chrono::seconds(12));
             const Usage figure = s.pid > 0 ? measure(s, seconds) : Usage{};

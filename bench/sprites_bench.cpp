@@ -1,9 +1,16 @@
-// Sprite stress: N sprites of one 32 × 32 texture, each with a move and a rotation action, in a
-// 960 × 640 window with vsync off. Next to it, in the same run:
-//   raw:         our own loop moving and rotating the same sprites in a plain array and drawing
+// Sprite stress: N sprites of one 32 × 32 texture (testsprite2's own picture) in a 960 × 640
+// window with vsync off, moved in one of two ways:
+//   as testsprite2: each starts at a random whole-pixel place inside the window and moves one
+//                   pixel a frame along x, y or both, bouncing off the edges (an action of its own);
+//   turned:         each with a move action (out by up to 200 px and back in 4 s) and a rotation
+//                   action (a turn in 2 s): sub-pixel places, filtered samples.
+// Next to it, in the same run:
+//   raw:         our own loop moving the same sprites the same way in a plain array and drawing
 //                them with one vertex upload and one draw call;
 //   testsprite2: SDL2's own sprite benchmark (package libsdl2-tests) at the same window size,
-//                sprite count and renderer (opengl), run as a child process.
+//                sprite count and picture, run as a child process, with its OpenGL renderer and
+//                then with its software renderer (next to the CPU's drawing). It moves its sprites
+//                the first way and does not wait for vsync either.
 // Then the largest count the engine draws at 60 fps or more. All of that is drawn by OpenGL; then
 // the engine again with the CPU's drawing (which the game takes where OpenGL draws on the CPU
 // itself), next to the OpenGL figures of the same run.
@@ -84,20 +91,76 @@ struct Result {
     double update = 0, render = 0;  // ms per frame
 };
 
-// The engine: a scene of N sprites with actions; fps over `frames` frames after a short warm-up.
-Result engineRun(GameRig& rig, const eng::TexturePtr& texture, int count, int frames) {
+// How the sprites move (see the top of the file).
+enum class Motion { Testsprite, Turned };
+const char* motionName(Motion m) { return m == Motion::Testsprite ? "as testsprite2" : "turned"; }
+constexpr Motion kMotions[] = {Motion::Testsprite, Motion::Turned};
+
+constexpr float kWidth = 960, kHeight = 640;
+
+// testsprite2's start: a whole-pixel corner inside the window, a step of -1, 0 or 1 pixels a
+// frame along each axis (not both 0).
+struct Bouncer {
+    int x, y, dx, dy;
+};
+std::vector<Bouncer> bouncers(int count, int size) {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> px(0, 960), py(0, 640), d(-200, 200);
+    std::uniform_int_distribution<int> px(0, int(kWidth) - size), py(0, int(kHeight) - size), d(-1, 1);
+    std::vector<Bouncer> out(static_cast<std::size_t>(count));
+    for (Bouncer& b : out) {
+        b = {px(rng), py(rng), 0, 0};
+        while (b.dx == 0 && b.dy == 0) b.dx = d(rng), b.dy = d(rng);
+    }
+    return out;
+}
+// One frame of testsprite2's motion: a step, turning back off the edges.
+void step(Bouncer& b, int size) {
+    b.x += b.dx;
+    if (b.x < 0 || b.x >= int(kWidth) - size) b.dx = -b.dx, b.x += b.dx;
+    b.y += b.dy;
+    if (b.y < 0 || b.y >= int(kHeight) - size) b.dy = -b.dy, b.y += b.dy;
+}
+
+// testsprite2's motion as an action: a step every frame, forever.
+class Bounce : public eng::Action {
+public:
+    Bounce(Bouncer b, int size) : b_(b), size_(size) {}
+    bool step(double) override {
+        ::step(b_, size_);
+        place();
+        return false;
+    }
+    void start(eng::Node* target) override {
+        eng::Action::start(target);
+        place();
+    }
+    [[nodiscard]] bool onlyLooks() const override { return true; }
+
+private:
+    void place() { target_->setPosition(float(b_.x) + float(size_) / 2, float(b_.y) + float(size_) / 2); }
+    Bouncer b_;
+    int size_;
+};
+
+// The engine: a scene of N sprites with actions; fps over `frames` frames after a short warm-up.
+Result engineRun(GameRig& rig, const eng::TexturePtr& texture, int count, int frames, Motion motion) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> px(0, kWidth), py(0, kHeight), d(-200, 200);
     auto scene = eng::Scene::create();
     auto layer = eng::Node::make<eng::Layer>();
     scene->addChild(layer);
+    const std::vector<Bouncer> start = motion == Motion::Testsprite ? bouncers(count, texture->width()) : std::vector<Bouncer>{};
     for (int i = 0; i < count; ++i) {
         auto s = eng::Sprite::withTexture(texture);
-        s->setPosition(px(rng), py(rng));
-        const eng::Vec2 by{d(rng), d(rng)};
-        std::vector<eng::TimedActionPtr> back{std::make_shared<eng::MoveBy>(2.0, by), std::make_shared<eng::MoveBy>(2.0, -by)};
-        s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::Sequence>(std::move(back))));
-        s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::RotateBy>(2.0, 360.0f)));
+        if (motion == Motion::Testsprite) {
+            s->runAction(std::make_shared<Bounce>(start[std::size_t(i)], texture->width()));
+        } else {
+            s->setPosition(px(rng), py(rng));
+            const eng::Vec2 by{d(rng), d(rng)};
+            std::vector<eng::TimedActionPtr> back{std::make_shared<eng::MoveBy>(2.0, by), std::make_shared<eng::MoveBy>(2.0, -by)};
+            s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::Sequence>(std::move(back))));
+            s->runAction(std::make_shared<eng::RepeatForever>(std::make_shared<eng::RotateBy>(2.0, 360.0f)));
+        }
         layer->addChild(s);
     }
     rig.engine.scenes.replace(scene);
@@ -129,14 +192,15 @@ std::shared_ptr<eng::Texture> spriteTexture(const std::filesystem::path& icon) {
 }
 
 // The raw loop: the same motion from a plain array, one upload and one draw call a frame.
-Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, int count, int frames) {
+Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, int count, int frames, Motion motion) {
     struct Item {
         float x, y, bx, by, angle;
     };
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> px(0, 960), py(0, 640), d(-200, 200);
+    std::uniform_real_distribution<float> px(0, kWidth), py(0, kHeight), d(-200, 200);
     std::vector<Item> items(static_cast<std::size_t>(count));
     for (auto& it : items) it = {px(rng), py(rng), d(rng), d(rng), 0};
+    std::vector<Bouncer> moving = motion == Motion::Testsprite ? bouncers(count, texture.width()) : std::vector<Bouncer>{};
     std::vector<eng::Vertex> quads;
     const float hw = static_cast<float>(texture.width()) / 2, hh = static_cast<float>(texture.height()) / 2;
     const eng::Color4 white{255, 255, 255, 255};
@@ -154,12 +218,20 @@ Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, 
         const auto a = static_cast<float>(-std::fmod(time, 2.0) * M_PI);
         const float c = std::cos(a), s = std::sin(a);
         quads.resize(items.size() * 4);
+        const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
         for (std::size_t i = 0; i < items.size(); ++i) {
+            if (motion == Motion::Testsprite) {
+                Bouncer& b = moving[i];
+                step(b, texture.width());
+                const float x = float(b.x) + hw, y = float(b.y) + hh;
+                for (int v = 0; v < 4; ++v)
+                    quads[i * 4 + std::size_t(v)] = {x + corners[v][0], y + corners[v][1], uv[v][0], uv[v][1], white};
+                continue;
+            }
             Item& it = items[i];
             it.angle = a;
             const float x = it.x + it.bx * k, y = it.y + it.by * k;
-            const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
-            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
             for (int v = 0; v < 4; ++v) {
                 const float cx = corners[v][0], cy = corners[v][1];
                 quads[i * 4 + std::size_t(v)] = {x + cx * c - cy * s, y + cx * s + cy * c, uv[v][0], uv[v][1], white};
@@ -182,8 +254,9 @@ Result rawRun(GameRig& rig, RawQuadDrawer& drawer, const eng::Texture& texture, 
     return r;
 }
 
-// testsprite2 for `seconds`; the median of the fps it prints every 5 s (nothing when it ran shorter).
-double testspriteRun(const std::string& program, int count, double seconds) {
+// testsprite2 for `seconds` with SDL's `renderer` ("opengl", "software"); the median of the fps it
+// prints every 5 s (nothing when it ran shorter).
+double testspriteRun(const std::string& program, int count, double seconds, const char* renderer) {
     if (!std::filesystem::exists(program)) return -1;
     int out[2];
     if (pipe(out) != 0) return -1;
@@ -194,7 +267,7 @@ double testspriteRun(const std::string& program, int count, double seconds) {
     posix_spawn_file_actions_addclose(&fa, out[0]);
     const std::string n = std::to_string(count);
     const std::string icon = std::filesystem::path(program).parent_path() / "icon.bmp";
-    std::vector<std::string> args = {program, "--geometry", "960x640", "--renderer", "opengl", n, icon};
+    std::vector<std::string> args = {program, "--geometry", "960x640", "--renderer", renderer, n, icon};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -230,7 +303,7 @@ double medianFps(GameRig& rig, const eng::TexturePtr& texture, int count) {
     const double keep = kBudget;
     kBudget = 1.0;
     std::vector<double> fps;
-    for (int i = 0; i < 3; ++i) fps.push_back(engineRun(rig, texture, count, 100000).fps);
+    for (int i = 0; i < 3; ++i) fps.push_back(engineRun(rig, texture, count, 100000, Motion::Testsprite).fps);
     kBudget = keep;
     return summarize(fps).max;
 }
@@ -275,32 +348,43 @@ int main(int argc, char** argv) {
 
         // Rounds of engine, raw and testsprite2 one after the other, so that a change in the machine's
         // load hits all three alike; figures are medians over the rounds, ratios medians of the rounds' ratios.
-        say("| sprites | engine fps | update ms | draw ms | raw fps | testsprite2 fps | engine / raw | engine / testsprite2 |\n");
-        say("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        say("| sprites | moved | engine fps | update ms | draw ms | raw fps | testsprite2 fps (OpenGL) | engine / raw | engine / testsprite2 |\n");
+        say("|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
         for (int n : counts) {
-            std::vector<double> ef, eu, er, rf, tf, er_ratio, et_ratio;
+            struct Figures {
+                std::vector<double> fps, update, render, raw, rawRatio, tsRatio;
+            } f[2];
+            std::vector<double> tf;
             for (int round = 0; round < rounds; ++round) {
-                const Result e = engineRun(rig, texture, n, frames);
-                const Result r = rawRun(rig, drawer, *texture, n, frames);
-                const double ts = testspriteRun(testsprite, n, tsSeconds);
-                ef.push_back(e.fps);
-                eu.push_back(e.update);
-                er.push_back(e.render);
-                rf.push_back(r.fps);
-                er_ratio.push_back(e.fps / r.fps);
-                if (ts > 0) {
-                    tf.push_back(ts);
-                    et_ratio.push_back(e.fps / ts);
+                Result e[2], r[2];
+                for (Motion m : kMotions) {
+                    e[int(m)] = engineRun(rig, texture, n, frames, m);
+                    r[int(m)] = rawRun(rig, drawer, *texture, n, frames, m);
+                }
+                const double ts = testspriteRun(testsprite, n, tsSeconds, "opengl");
+                if (ts > 0) tf.push_back(ts);
+                for (Motion m : kMotions) {
+                    Figures& g = f[int(m)];
+                    g.fps.push_back(e[int(m)].fps);
+                    g.update.push_back(e[int(m)].update);
+                    g.render.push_back(e[int(m)].render);
+                    g.raw.push_back(r[int(m)].fps);
+                    g.rawRatio.push_back(e[int(m)].fps / r[int(m)].fps);
+                    if (ts > 0) g.tsRatio.push_back(e[int(m)].fps / ts);
                 }
             }
-            char ts[32] = "n/a", ratio[32] = "n/a";
-            if (!tf.empty()) {
-                std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
-                std::snprintf(ratio, sizeof ratio, "%.2f", summarize(et_ratio).median);
+            for (Motion m : kMotions) {
+                const Figures& g = f[int(m)];
+                char ts[32] = "n/a", ratio[32] = "n/a";
+                if (!tf.empty()) {
+                    std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
+                    std::snprintf(ratio, sizeof ratio, "%.2f", summarize(g.tsRatio).median);
+                }
+                say("| %d | %s | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, motionName(m), summarize(g.fps).median,
+                    summarize(g.update).median, summarize(g.render).median, summarize(g.raw).median, ts,
+                    summarize(g.rawRatio).median, ratio);
+                glFps.push_back(summarize(g.fps).median);
             }
-            say("| %d | %.1f | %.2f | %.2f | %.1f | %s | %.2f | %s |\n", n, summarize(ef).median, summarize(eu).median,
-                summarize(er).median, summarize(rf).median, ts, summarize(er_ratio).median, ratio);
-            glFps.push_back(summarize(ef).median);
         }
 
         if (hasFlag(argc, argv, "--raw-variants")) {
@@ -314,7 +398,7 @@ int main(int argc, char** argv) {
                     variant.alphaTest = (v & 1) != 0;
                     variant.clearDepthStencil = (v & 2) != 0;
                     if (!d.init(&why, variant)) return 1;
-                    fps[v] = rawRun(rig, d, *texture, n, frames).fps;
+                    fps[v] = rawRun(rig, d, *texture, n, frames, Motion::Testsprite).fps;
                 }
                 say("| %d | %.1f | %.1f | %.1f | %.1f |\n", n, fps[0], fps[1], fps[2], fps[3]);
             }
@@ -352,12 +436,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto texture = spriteTexture(icon);
-    say("\n| sprites | engine fps, drawn on the CPU | drawn by OpenGL (above) | CPU / OpenGL |\n|---:|---:|---:|---:|\n");
+    say("\n| sprites | moved | engine fps, drawn on the CPU | drawn by OpenGL (above) | testsprite2 fps (software) | CPU / OpenGL | "
+        "CPU / testsprite2 |\n|---:|---|---:|---:|---:|---:|---:|\n");
     for (std::size_t c = 0; c < counts.size(); ++c) {
-        std::vector<double> fps;
-        for (int round = 0; round < rounds; ++round) fps.push_back(engineRun(rig, texture, counts[c], frames).fps);
-        const double f = summarize(fps).median;
-        say("| %d | %.1f | %.1f | %.2f |\n", counts[c], f, glFps[c], f / glFps[c]);
+        std::vector<double> fps[2], tf, ratio[2];
+        for (int round = 0; round < rounds; ++round) {
+            double e[2];
+            for (Motion m : kMotions) e[int(m)] = engineRun(rig, texture, counts[c], frames, m).fps;
+            const double ts = testspriteRun(testsprite, counts[c], tsSeconds, "software");
+            if (ts > 0) tf.push_back(ts);
+            for (Motion m : kMotions) {
+                fps[int(m)].push_back(e[int(m)]);
+                if (ts > 0) ratio[int(m)].push_back(e[int(m)] / ts);
+            }
+        }
+        for (Motion m : kMotions) {
+            const double f = summarize(fps[int(m)]).median, gl = glFps[c * 2 + std::size_t(m)];
+            char ts[32] = "n/a", vs[32] = "n/a";
+            if (!tf.empty()) {
+                std::snprintf(ts, sizeof ts, "%.1f", summarize(tf).median);
+                std::snprintf(vs, sizeof vs, "%.2f", summarize(ratio[int(m)]).median);
+            }
+            say("| %d | %s | %.1f | %.1f | %s | %.2f | %s |\n", counts[c], motionName(m), f, gl, ts, f / gl, vs);
+        }
     }
     rig.engine.scenes.shutdown();
     texture.reset();

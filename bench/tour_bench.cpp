@@ -1,209 +1,326 @@
-// The longest frame and the peak memory of a run through every scene, as a child plays it: the
-// game starts, then every scene is entered through the game's own 0.5 s fade, created inside the
-// frame that asks for it (as a button press does), and played for a while with a finger dragging.
-// Every frame is timed whole: events, tick (with scene creation), draw, render, swap.
-// Usage: bench_tour [--smoke] [--seconds S] [--no-audio] [--no-animations] [--drawing auto|gl|cpu]   (needs a display; run under xvfb-run)
+// Peak memory and frame times of real play, per renderer: the game in a real 960 × 640 window
+// plays every activity to its star with the game's own scripts (tests/scripts/game, their checks
+// left out), each from the main menu, as `horsecare --script` plays them in a window; then it goes
+// back to the main menu the way the selection's home button takes a child there. That is one
+// loop; the tour plays several, so that memory that grows from loop to loop shows.
+//
+// Each renderer runs in a process of its own (its peak is the process's VmHWM), one after the
+// other: OpenGL (--drawing gl), as the game draws by default (auto: where OpenGL draws on the CPU
+// itself, the window tries it, gives it up and the CPU draws), and the CPU's drawing alone (cpu,
+// OpenGL never loaded).
+//
+// Usage: bench_tour [--smoke] [--loops N] [--drawing auto|gl|cpu] [--no-audio] [--scripts DIR]
+//        (needs a display; run under xvfb-run)
+//   --drawing: that renderer alone (default: gl, auto, cpu)
+//        bench_tour --child DRAWING LOOPS SCRIPT_DIR [--smoke] [--no-audio]   (one measured game)
+#include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "app/Music.h"
-#include "engine/actions/Action.h"
+#include "app/SceneFrame.h"
+#include "app/Stars.h"
 #include "bench/BenchSupport.h"
-#include "engine/core/Sprite.h"
-#include "engine/input/InputRouter.h"
+#include "engine/script/ScriptRunner.h"
+#include "platform/DesktopLoop.h"
+#include "platform/services/MixerAudio.h"
 #include "platform/video/GlTextures.h"
+#include "scenes/MainMenu.h"
 
 using namespace bench;
 
 namespace {
-// Every frame animation the game plays, in the scene that plays it (as Music::playAnimation is
-// called there: the count is one more than the number of pictures).
-struct Animation {
-    const char* scene;
-    const char* prefix;
-    int count;
-    float delay;
+
+#ifndef HORSECARE_SCRIPT_DIR
+#define HORSECARE_SCRIPT_DIR "tests/scripts/game"
+#endif
+
+// What a child plays: each activity to its star, in the order of the boards.
+struct Play {
+    const char* script;
+    const char* activity;  // whose star the script earns
 };
-const Animation kAnimations[] = {
-    {"MainMenu", "mainMenu/lips/", 4, 2.0f},
-    {"GamePlaySceneSelection", "mainMenu/horse/", 13, 0.2f},
-    {"GamePlaySceneHurtMaking", "hutmaking/horse/", 13, 0.1f},
-    {"GamePlaySceneHorseRoomCleaning", "HorseRoomCleaup/tap/", 25, 0.1f},
-    {"GamePlaySceneHorseRoomCleaning", "HorseRoomCleaup/water/", 122, 0.1f},
-    {"GamePlaySceneEating", "HorseEating/horse/", 81, 0.2f},
-    {"GamePlaySceneSpa", "Spa/Scissor/", 3, 0.2f},
-    {"GamePlaySceneHorseTreatment", "HorseTreatment/injection/", 6, 0.3f},
+const Play kPlays[] = {
+    {"hut_full_path.script", "GamePlaySceneHurtMaking"},
+    {"cleaning_full_path.script", "GamePlaySceneHorseRoomCleaning"},
+    {"riding_full_path.script", "GamePlaySceneHorseRiding"},
+    {"feeding_full_path.script", "GamePlaySceneEating"},
+    {"spa_full_path.script", "GamePlaySceneSpa"},
+    {"vet_full_visit.script", "GamePlaySceneHorseTreatment"},
+    {"dressup_full_path.script", "GamePlaySceneHorseDressUp"},
 };
 
-// The proposed way to play a long animation: each picture is decoded when it is first due and
-// only the one on show is kept, instead of decoding all of them when the animation starts.
-class StreamedAnimation : public eng::TimedAction {
-public:
-    using Frames = std::vector<std::pair<std::string, std::string>>;  // name, file
-    StreamedAnimation(eng::Engine& engine, eng::ImageSource& images, const std::string& prefix, int count, double delay)
-        : StreamedAnimation(images, find(engine, prefix, count), delay) {}
-    [[nodiscard]] double length() const { return duration(); }
-    void update(double p) override {
-        auto* sprite = dynamic_cast<eng::Sprite*>(target_);
-        if (!sprite || frames_.empty()) return;
-        const auto n = frames_.size();
-        const auto index = std::min(n - 1, static_cast<std::size_t>(std::max(0.0, p) * static_cast<double>(n)));
-        if (index == shown_) return;
-        shown_ = index;
-        if (auto t = images_.load(frames_[index].first, frames_[index].second)) sprite->setTexture(t);
-    }
+// Frames of one scene over the whole run.
+struct SceneFigures {
+    long visits = 0, frames = 0;
+    double sumMs = 0, longestMs = 0;
+    long firstRssKb = 0, lastRssKb = 0;  // when it was left in the first and in the last loop
+};
 
-private:
-    StreamedAnimation(eng::ImageSource& images, Frames frames, double delay)
-        : eng::TimedAction(delay * static_cast<double>(frames.size())), images_(images), frames_(std::move(frames)) {}
-    static Frames find(eng::Engine& engine, const std::string& prefix, int count) {
-        Frames out;
-        for (int n = 1; n < count; ++n) {
-            const std::string name = prefix + std::to_string(n) + ".png";
-            if (auto path = engine.files.resolve(name)) out.emplace_back(name, path->string());
+std::string runningSceneName(eng::Engine& engine) {
+    const auto* scene = dynamic_cast<const eng::Scene*>(engine.scenes.runningScene());
+    const eng::Node* layer = scene ? scene->mainLayer() : nullptr;
+    return layer ? layer->name() : std::string("(none)");
+}
+
+// Heap bytes malloc hands out now, and what it holds from the system (in use or free).
+struct Heap {
+    long inUseKb = 0, heldKb = 0;
+};
+Heap heapNow() {
+    const struct mallinfo2 m = mallinfo2();
+    return {static_cast<long>((m.uordblks + m.hblkhd) / 1024), static_cast<long>((m.arena + m.hblkhd) / 1024)};
+}
+
+// One game in a window: plays the loops and writes its figures as lines of words.
+int child(int argc, char** argv) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1) return 1;
+    const std::string drawing = argv[2];
+    const int loops = std::max(1, std::atoi(argv[3]));
+    const std::filesystem::path scripts = argv[4];
+    const bool smoke = hasFlag(argc, argv, "--smoke");
+    const bool audio = !hasFlag(argc, argv, "--no-audio");
+
+    plat::WindowOptions window;
+    window.width = 960;
+    window.height = 640;
+    window.title = "horsecare tour";
+    window.drawing = drawing == "gl" ? plat::Drawing::Gl : drawing == "cpu" ? plat::Drawing::Cpu : plat::Drawing::Automatic;
+    int failures = 0;
+    {
+        eng::Engine engine;
+        engine.files.setRoot(packDir());
+        engine.random.seed(1);
+        if (audio) engine.setAudio(std::make_unique<plat::MixerAudio>(engine));
+        GameApplication* app = GameApplication::startHook();
+        const GlContextRequest gl = app->glContextRequest();
+        window.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
+        auto loop = std::make_unique<plat::DesktopLoop>(engine, window);
+        std::string error;
+        app->launch([&](const std::string&) {
+            if (!loop->open(&error)) {
+                say("failed no window: %s\n", error.c_str());
+                std::exit(1);
+            }
+        });
+        say("start rss %ld\n", residentKb());
+        // Sounds the game started, and those of them that did not play (undecodable, all channels busy).
+        long sounds = 0, silent = 0;
+        engine.trace.addListener([&](const nlohmann::json& e) {
+            if (e.value("type", "") != "effect") return;
+            ++sounds;
+            silent += e.value("id", 0) == 0;
+        });
+
+        // Every frame is the window's whole frame, timed, and given to the scene running at its end.
+        std::map<std::string, SceneFigures> scenes;
+        std::vector<double> frames;
+        double longest = 0;
+        std::string longestIn, current;
+        int loopNow = 1;
+        const auto leave = [&](const std::string& next) {
+            if (next == current) return;
+            if (!current.empty()) {
+                SceneFigures& s = scenes[current];
+                (loopNow == 1 ? s.firstRssKb : s.lastRssKb) = std::max(loopNow == 1 ? s.firstRssKb : s.lastRssKb, residentKb());
+            }
+            current = next;
+            ++scenes[current].visits;
+        };
+        const auto windowFrame = loop->frameHook();
+        const auto timedFrame = [&] {
+            const double t0 = now();
+            windowFrame();
+            const double ms = (now() - t0) * 1e3;
+            const std::string name = runningSceneName(engine);
+            leave(name);
+            SceneFigures& s = scenes[name];
+            ++s.frames;
+            s.sumMs += ms;
+            s.longestMs = std::max(s.longestMs, ms);
+            frames.push_back(ms);
+            if (ms > longest) longest = ms, longestIn = name;
+        };
+
+        for (; loopNow <= loops; ++loopNow) {
+            int earned = 0, played = 0;
+            for (const Play& p : kPlays) {
+                if (smoke && &p != &kPlays[0]) break;
+                const std::string file = (scripts / p.script).string();
+                stars::forgetAll();  // every loop plays the same: boards without stars
+                eng::ScriptRunner runner(engine, scriptWithoutChecks(file, smoke ? ScriptCut::Start : ScriptCut::All), file);
+                std::ostringstream quiet;
+                runner.setOutput(&quiet);
+                runner.setErrors(&quiet);
+                runner.setFrameHook(timedFrame);
+                if (const int status = runner.run(); status != 0) {
+                    say("failed %s: status %d, %s\n", p.script, status, runner.failure().c_str());
+                    ++failures;
+                }
+                ++played;
+                earned += stars::earned(p.activity);
+                // Home, as the selection's home button goes: a fade to the main menu, then a second there.
+                engine.mainThread.post([] {
+                    Music music;
+                    sceneFrame::leaveFor(music, &MainMenu::createScene);
+                });
+                for (int f = 0; f < 30; ++f) timedFrame();
+            }
+            const Heap heap = heapNow();
+            say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld\n", loopNow,
+                peakResidentKb(), residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(),
+                engine.textures.pictureBytes() / 1024, earned, smoke ? 0 : played, sounds, silent);
         }
-        return out;
+        leave("(end)");
+        for (const auto& [name, s] : scenes) {
+            if (s.frames == 0) continue;
+            say("scene %s visits %ld frames %ld longest %.1f mean %.2f rss1 %ld rssN %ld\n", name.c_str(), s.visits, s.frames,
+                s.longestMs, s.sumMs / static_cast<double>(s.frames), s.firstRssKb, s.lastRssKb);
+        }
+        const Summary all = summarize(frames);
+        say("frames %zu median %.2f p95 %.2f longest %.1f %s\n", all.count, all.median, all.p95, longest, longestIn.c_str());
+        engine.scenes.shutdown();
+        loop.reset();
+        GameApplication::release();
     }
+    say("end\n");
+    return failures == 0 ? 0 : 1;
+}
 
-    eng::ImageSource& images_;
-    Frames frames_;
-    std::size_t shown_ = static_cast<std::size_t>(-1);
+// What one measured game printed.
+struct Run {
+    std::string drawing;
+    long startKb = 0;
+    struct Loop {
+        long peakKb, rssKb, heapKb, heldKb, textures, picturesKb, stars, of, sounds, silent;
+    };
+    std::vector<Loop> loops;
+    std::vector<std::string> scenes, failures;
+    std::string frames;
+    bool ended = false;
 };
 
-struct Frame {
-    std::string scene;
-    long index = 0;  // frame number within the scene's stay
-    FrameTimes t;
-};
+Run measure(const std::string& drawing, int loops, const std::string& scripts, bool smoke, bool audio) {
+    std::vector<std::string> cmd{selfPath(), "--child", drawing, std::to_string(loops), scripts};
+    if (smoke) cmd.push_back("--smoke");
+    if (!audio) cmd.push_back("--no-audio");
+    Run run;
+    run.drawing = drawing;
+    const Child c = spawnChild(cmd);
+    if (c.pid <= 0) {
+        run.failures.push_back("cannot start " + cmd.front());
+        return run;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(c.out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(c.out);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream w(line);
+        std::string word;
+        w >> word;
+        if (word == "start") {
+            w >> word >> run.startKb;
+        } else if (word == "loop") {
+            Run::Loop l{};
+            int n = 0;
+            w >> n >> word >> l.peakKb >> word >> l.rssKb >> word >> l.heapKb >> word >> l.heldKb >> word >> l.textures >> word >>
+                l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent;
+            run.loops.push_back(l);
+        } else if (word == "scene") {
+            run.scenes.push_back(line.substr(6));
+        } else if (word == "frames") {
+            run.frames = line;
+        } else if (word == "failed") {
+            run.failures.push_back(line.substr(7));
+        } else if (word == "end") {
+            run.ended = true;
+        }
+    }
+    if (!run.ended) run.failures.push_back("the game ended early (status " + std::to_string(WEXITSTATUS(status)) + ")");
+    return run;
+}
+
+double mb(long kb) { return static_cast<double>(kb) / 1024.0; }
+
+void report(const std::vector<Run>& runs) {
+    say("| drawing | peak MB after loop 1 | 2 | 4 | RSS MB at the end of loop 1 / last | growth per loop, loops 2 to last, MB | "
+        "heap in use MB, loop 1 / last | GL textures | activities with their star | sounds that did not play |\n");
+    say("|---|---:|---:|---:|---:|---:|---:|---:|---|---:|\n");
+    for (const Run& r : runs) {
+        if (r.loops.empty()) {
+            say("| %s | failed | | | | | | | | |\n", r.drawing.c_str());
+            continue;
+        }
+        const auto peakAfter = [&](std::size_t n) {
+            char b[32] = "";
+            if (n <= r.loops.size()) std::snprintf(b, sizeof b, "%.1f", mb(r.loops[n - 1].peakKb));
+            return std::string(b);
+        };
+        const Run::Loop &first = r.loops.front(), &last = r.loops.back();
+        char growth[32] = "";
+        if (r.loops.size() >= 3)
+            std::snprintf(growth, sizeof growth, "%+.2f", mb(last.rssKb - r.loops[1].rssKb) / static_cast<double>(r.loops.size() - 2));
+        std::string stars;
+        for (const Run::Loop& l : r.loops) stars += (stars.empty() ? "" : ", ") + std::to_string(l.stars) + "/" + std::to_string(l.of);
+        say("| %s | %s | %s | %s | %.1f / %.1f | %s | %.1f / %.1f | %ld | %s | %ld of %ld |\n", r.drawing.c_str(),
+            peakAfter(1).c_str(), peakAfter(2).c_str(), peakAfter(4).c_str(), mb(first.rssKb), mb(last.rssKb), growth,
+            mb(first.heapKb), mb(last.heapKb), last.textures, stars.c_str(), last.silent, last.sounds);
+    }
+    for (const Run& r : runs) {
+        say("\n%s: RSS %.1f MB once the main menu is up; %s\n\n", r.drawing.c_str(), mb(r.startKb), r.frames.c_str());
+        say("| scene | visits | frames | longest frame ms | mean frame ms | RSS MB when left, loop 1 | last loop |\n");
+        say("|---|---:|---:|---:|---:|---:|---:|\n");
+        for (const std::string& line : r.scenes) {
+            std::istringstream w(line);
+            std::string name, word;
+            long visits = 0, frames = 0, rss1 = 0, rssN = 0;
+            double longest = 0, mean = 0;
+            w >> name >> word >> visits >> word >> frames >> word >> longest >> word >> mean >> word >> rss1 >> word >> rssN;
+            char last[32] = "";
+            if (rssN > 0) std::snprintf(last, sizeof last, "%.1f", mb(rssN));
+            say("| %s | %ld | %ld | %.1f | %.2f | %.1f | %s |\n", name.c_str(), visits, frames, longest, mean, mb(rss1), last);
+        }
+        for (const std::string& f : r.failures) say("%s: failed: %s\n", r.drawing.c_str(), f.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
     const bool smoke = hasFlag(argc, argv, "--smoke");
-    const double stay = std::stod(flagValue(argc, argv, "--seconds", smoke ? "0.3" : "6"));
-    // --no-audio: the recording stand-in instead of SDL2_mixer (shows what decoding sounds costs).
+    const int loops = std::stoi(flagValue(argc, argv, "--loops", smoke ? "1" : "4"));
+    const std::string only = flagValue(argc, argv, "--drawing", "");
+    const std::string scripts = flagValue(argc, argv, "--scripts", HORSECARE_SCRIPT_DIR);
     const bool audio = !hasFlag(argc, argv, "--no-audio");
-    // --no-animations: skip starting the frame animations (what the scenes cost on their own).
-    const bool animate = !hasFlag(argc, argv, "--no-animations");
-
-    GameRig rig;
-    rig.drawing = drawingFlag(argc, argv);
-    std::string why;
-    if (!rig.open(&why, audio)) {
+    if (std::string why; !plat::GameWindow::startVideo(&why)) {
         say("bench_tour: skipped, no window: %s\n", why.c_str());
         return 0;
     }
-    eng::Engine& engine = rig.engine;
-    const long rssBefore = residentKb();
-
-    // The start: the application's launch (main menu created and entered), then its first frame.
-    const double l0 = now();
-    rig.launchGame();
-    const double launchMs = (now() - l0) * 1e3;
-
-    std::vector<Frame> all;
-    struct AnimationRow {
-        std::string what, scene;
-        double first, after, rss;
-    };
-    std::vector<AnimationRow> animations, streamedRows;
-    const long perScene = std::max(2L, static_cast<long>(stay / engine.scenes.frameInterval()));
-    say("| scene | creating frame ms | first frames after (max of 5) ms | longest later frame ms | mean frame ms | RSS MB | GPU textures |\n");
-    say("|---|---:|---:|---:|---:|---:|---:|\n");
-    for (const SceneEntry& s : allScenes()) {
-        const bool first = all.empty();
-        if (!first) {
-            const auto make = s.make;
-            // Created inside the next tick, the way a button press or a finished action does it.
-            engine.mainThread.post([&engine, make] {
-                engine.input->removeAllListeners();
-                engine.scenes.replaceWithFade(make(), 0.5f);
-            });
-        }
-        double creating = first ? launchMs : 0, soon = 0, later = 0, sum = 0;
-        for (long f = 0; f < perScene; ++f) {
-            if (f > 20) scriptedTouch(engine, f);
-            Frame fr{s.name, f, rig.frame()};
-            if (first && f == 0) fr.t.total += launchMs;  // the launch belongs to the first frame
-            all.push_back(fr);
-            sum += fr.t.total;
-            if (f == 0) creating = fr.t.total;
-            else if (f <= 5) soon = std::max(soon, fr.t.total);
-            else later = std::max(later, fr.t.total);
-        }
-        say("| %s | %.1f | %.1f | %.1f | %.2f | %ld | %d |\n", s.name, creating, soon, later, sum / static_cast<double>(perScene),
-            residentKb() / 1024, plat::liveTextureCount());
-
-        // The scene's frame animations, each started inside a frame on a sprite of its own. Long
-        // ones are first played the proposed way, streamed, over their whole length.
-        for (const Animation& a : kAnimations) {
-            if (std::string(a.scene) != s.name || smoke || !animate) continue;
-            eng::Node* scene = engine.scenes.runningScene();
-            if (a.count > 20) {
-                auto streamed = std::make_shared<StreamedAnimation>(engine, *rig.images, a.prefix, a.count, a.delay);
-                auto holder = eng::Sprite::create(std::string(a.prefix) + "1.png");
-                holder->setPosition(480, 320);
-                eng::Sprite* h = holder.get();
-                const long rss0 = residentKb();
-                engine.mainThread.post([scene, holder, streamed] {
-                    scene->addChild(holder, 50, "benchStreamed");
-                    holder->runAction(streamed);
-                });
-                const long length = static_cast<long>(streamed->length() / engine.scenes.frameInterval()) + 5;
-                double firstMs = 0, afterMs = 0;
-                for (long f = 0; f < length; ++f) {
-                    const FrameTimes t = rig.frame();
-                    if (f == 0) firstMs = t.total;
-                    else afterMs = std::max(afterMs, t.total);
-                }
-                h->removeFromParent(true);
-                streamedRows.push_back({std::string(a.prefix) + " (" + std::to_string(a.count - 1) + " pictures)", s.name, firstMs,
-                                        afterMs, static_cast<double>(residentKb() - rss0) / 1024.0});
-            }
-            auto sprite = eng::Sprite::create(std::string(a.prefix) + "1.png");
-            sprite->setPosition(480, 320);
-            eng::Sprite* raw = sprite.get();
-            engine.mainThread.post([scene, sprite, a] {
-                scene->addChild(sprite, 50, "benchAnimation");
-                Music music;
-                music.playAnimation(sprite.get(), a.count, a.prefix, a.delay, 1, false);
-            });
-            double firstMs = 0, afterMs = 0;
-            const long rss0 = residentKb();
-            for (int f = 0; f < 30; ++f) {
-                Frame fr{std::string(s.name) + " starting " + a.prefix, f, rig.frame()};
-                all.push_back(fr);
-                if (f == 0) firstMs = fr.t.total;
-                else afterMs = std::max(afterMs, fr.t.total);
-            }
-            raw->removeFromParent(true);
-            animations.push_back({std::string(a.prefix) + " (" + std::to_string(a.count - 1) + " pictures)", s.name, firstMs,
-                                  afterMs, static_cast<double>(residentKb() - rss0) / 1024.0});
-        }
-    }
-
-    if (!animations.empty()) {
-        say("\n| animation | scene | first frame ms | longest of the next 29 ms | RSS growth MB |\n|---|---|---:|---:|---:|\n");
-        for (const auto& a : animations)
-            say("| %s | %s | %.1f | %.1f | %+.0f |\n", a.what.c_str(), a.scene.c_str(), a.first, a.after, a.rss);
-        say("\nStreamed (each picture decoded when due, only the one on show kept), over the whole animation:\n\n");
-        say("| animation | scene | first frame ms | longest later frame ms | RSS growth MB |\n|---|---|---:|---:|---:|\n");
-        for (const auto& a : streamedRows)
-            say("| %s | %s | %.1f | %.1f | %+.0f |\n", a.what.c_str(), a.scene.c_str(), a.first, a.after, a.rss);
-    }
-
-    const Frame* longest = &all.front();
-    std::vector<double> totals;
-    for (const Frame& f : all) {
-        totals.push_back(f.t.total);
-        if (f.t.total > longest->t.total) longest = &f;
-    }
-    const Summary sum = summarize(totals);
-    say("\nframes %zu, median %.2f ms, p95 %.2f ms\n", sum.count, sum.median, sum.p95);
-    say("longest frame %.1f ms: %s frame %ld (update %.1f, visit %.1f, render %.1f, swap %.1f)\n", longest->t.total,
-        longest->scene.c_str(), longest->index, longest->t.update, longest->t.visit, longest->t.render, longest->t.swap);
-    say("launch (main menu created and entered) %.1f ms\n", launchMs);
-    say("RSS before the game %ld MB, peak RSS %ld MB\n", rssBefore / 1024, peakResidentKb() / 1024);
+    std::vector<Run> runs;
+    for (const char* d : {"gl", "auto", "cpu"})
+        if ((only.empty() && !(smoke && std::strcmp(d, "auto") == 0)) || only == d)  // the smoke run: each renderer once
+            runs.push_back(measure(d, loops, scripts, smoke, audio));
+    if (!only.empty() && runs.empty()) runs.push_back(measure(only, loops, scripts, smoke, audio));
+    report(runs);
+    for (const Run& r : runs)
+        if (!r.failures.empty()) return 1;
     return 0;
 }

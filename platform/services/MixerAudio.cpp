@@ -164,8 +164,8 @@ MixerAudio::~MixerAudio() {
         Mix_HaltChannel(-1);
         releaseMusic();
         decodedTracks_.clear();
-        for (auto& [name, c] : chunks_) {
-            if (c) Mix_FreeChunk(c);
+        for (auto& [name, cached] : chunks_) {
+            if (cached.chunk) Mix_FreeChunk(cached.chunk);
         }
         Mix_CloseAudio();
         Mix_Quit();
@@ -187,7 +187,11 @@ bool MixerAudio::findable(const std::string& name) {
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& name) {
-    if (const auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+    // Effects let go of are no longer listed: what is listed is decoded, or cannot be.
+    if (const auto it = chunks_.find(name); it != chunks_.end()) {
+        it->second.lastPlayed = ++plays_;
+        return it->second.chunk;
+    }
     Mix_Chunk* c = nullptr;
     std::string problem;
     if (const auto bytes = engine_.files.read(name, kMaxSoundFileBytes, problem)) {
@@ -196,8 +200,32 @@ Mix_Chunk* MixerAudio::chunk(const std::string& name) {
         reportOnce(name, eng::namedProblem(phraseOf(problem), name));
     }
     // Failures are cached too, so a broken file is not decoded again on every play.
-    chunks_[name] = c;
+    chunks_[name] = {c, ++plays_};
+    if (c) {
+        effectBytes_ += c->alen;
+        trimEffects(c);
+    }
     return c;
+}
+
+void MixerAudio::trimEffects(const Mix_Chunk* keep) {
+    while (effectBytes_ > options_.effectsInMemoryBytes) {
+        const auto sounding = [&](const Mix_Chunk* c) {
+            for (int ch = 0; ch < options_.channels; ++ch)
+                if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+            return false;
+        };
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            const CachedEffect& e = it->second;
+            if (!e.chunk || e.chunk == keep || (oldest != chunks_.end() && oldest->second.lastPlayed < e.lastPlayed)) continue;
+            if (!sounding(e.chunk)) oldest = it;
+        }
+        if (oldest == chunks_.end()) return;  // all of them sound now
+        effectBytes_ -= oldest->second.chunk->alen;
+        Mix_FreeChunk(oldest->second.chunk);
+        chunks_.erase(oldest);
+    }
 }
 
 double MixerAudio::decodedSeconds(const Mix_Chunk& c) const {

@@ -29,6 +29,8 @@ struct DecodedTrack;
 // once, with whatever the decoder printed to standard error in that line. Effects are decoded
 // whole and cached by name, so one longer than `maxEffectSeconds` is refused (its length is
 // asked of the decoder first, and checked again once decoded); the music streams as it plays.
+// The cache holds at most `effectsInMemoryBytes` of decoded sound: beyond it the effects played
+// longest ago that are not sounding are let go, and decoded again when next played.
 // SDL2_mixer cannot change pitch, so any pitch plays at 1.0. Pan runs from -1 (left) to 1
 // (right), gain and music volume from 0 to 1; values outside are clamped.
 //
@@ -51,6 +53,8 @@ public:
         bool openDevice = true;
         int channels = 32;  // effects that can sound at once
         double maxEffectSeconds = 60;  // longer effects and voices are refused
+        // Decoded effects kept for playing again (a whole game's sounds decoded take about 21 MiB).
+        std::size_t effectsInMemoryBytes = std::size_t{4} << 20;
         // The most a looped track may take decoded to be kept in memory (about 3 minutes).
         std::size_t musicInMemoryBytes = std::size_t{32} << 20;
     };
@@ -84,11 +88,16 @@ public:
     [[nodiscard]] float duckGain() const { return ducking_.gain(); }
     // No quiet while a line sounds or the ducking fades: update() must see each frame.
     [[nodiscard]] double quietFor() const override;
+    // Bytes of decoded effects held by the cache.
+    [[nodiscard]] std::size_t effectBytes() const { return effectBytes_; }
     // Whether the track that plays comes from memory (decoded whole) rather than its file.
     [[nodiscard]] bool musicFromMemory() const { return music_ && musicFromMemory_; }
 
 private:
     [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
+    // Lets go of the effects played longest ago, not sounding and not `keep`, while the cache
+    // holds more than its budget.
+    void trimEffects(const Mix_Chunk* keep);
     [[nodiscard]] Mix_Chunk* decodeEffect(const std::string& name, const std::string& bytes);
     [[nodiscard]] double decodedSeconds(const Mix_Chunk& c) const;
     [[nodiscard]] bool findable(const std::string& name);
@@ -107,7 +116,13 @@ private:
     Options options_;
     bool open_ = false;
     bool sdlAudioInit_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    struct CachedEffect {
+        Mix_Chunk* chunk = nullptr;  // null: it cannot be played (not decoded again)
+        std::uint64_t lastPlayed = 0;
+    };
+    std::map<std::string, CachedEffect> chunks_;
+    std::size_t effectBytes_ = 0;
+    std::uint64_t plays_ = 0;
     std::set<std::string> reported_;
     std::map<std::string, bool> findable_;  // with the device closed: whether the file exists
     std::vector<int> channelIds_;  // id of the effect each channel last started

@@ -241,6 +241,13 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& o, std::string
     // on this one, and a heap per thread would keep each thread's freed buffers, so the process
     // shares a couple of heaps.
     mallopt(M_ARENA_MAX, 2);
+    // Pictures and textures (decoded pixels, the GL driver's copies) come and go by the
+    // megabyte with every scene. Left to itself the allocator raises its threshold for mapping
+    // such blocks on their own to the size of the largest one freed, and from then on carves
+    // them out of the heap, where the gaps scenes leave stay resident: each loop through the
+    // game ended higher. Kept at its first value: blocks from this size on are mapped alone and
+    // given back when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // A fullscreen window keeps its place when it loses focus (e.g. to a second screen).
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The window class (X11) or app id (Wayland) that desktops match with the menu entry; read

@@ -271,6 +271,28 @@ private:
     int y0_ = 0, y1_ = 0;
 };
 
+// An upright quad that shows its texture one texel to a pixel at whole pixels (a sprite neither
+// scaled, turned nor mirrored): the pixels [x0, x1) × [y0, y1) take texel column s0 + (x − x0)
+// and texel row t0 + (y1 − 1 − y), counted from the top, all within the texture. Every pixel
+// centre then samples a texel centre, so nearest and linear sampling fetch that texel alone, as
+// the rows' own exact path does; without edges or planes to set up, each row is one copy or blend.
+struct Blit {
+    int x0, y0, x1, y1, s0, t0;
+};
+std::optional<Blit> blitOf(const eng::Vertex (&v)[4], int width, int height) {
+    // Corners 0 and 1 along the bottom, 2 and 3 along the top, 0 and 2 on the left.
+    if (!(v[0].x == v[2].x && v[1].x == v[3].x && v[0].y == v[1].y && v[2].y == v[3].y && v[0].x < v[1].x && v[0].y < v[2].y))
+        return std::nullopt;
+    if (!(v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v && v[2].v == v[3].v)) return std::nullopt;
+    const double x0 = v[0].x, x1 = v[1].x, y0 = v[0].y, y1 = v[2].y;
+    const double s0 = double(v[0].u) * width, s1 = double(v[1].u) * width;
+    const double t0 = double(v[2].v) * height, t1 = double(v[0].v) * height;  // v = 0 is the top row
+    const auto whole = [](double d) { return d == std::floor(d); };
+    if (!whole(x0) || !whole(x1) || !whole(y0) || !whole(y1) || !whole(s0) || !whole(t0)) return std::nullopt;
+    if (s1 - s0 != x1 - x0 || t1 - t0 != y1 - y0 || s0 < 0 || t0 < 0 || s1 > width || t1 > height) return std::nullopt;
+    return Blit{int(x0), int(y0), int(x1), int(y1), int(s0), int(t0)};
+}
+
 bool sameRow(const soft::Row& a, const soft::Row& b, int count) {
     for (int k = 0; k < count; ++k)
         if (a.base[k] != b.base[k] || a.step[k] != b.step[k]) return false;
@@ -402,6 +424,23 @@ void SoftCanvas::drawQuad(const eng::Vertex (&v)[4], const SoftTexture* texture,
                                                                              : soft::Colour::Uniform;
     shade.uniform[0] = v[0].color.r, shade.uniform[1] = v[0].color.g, shade.uniform[2] = v[0].color.b, shade.uniform[3] = v[0].color.a;
     if (blueFirst_) std::swap(shade.uniform[0], shade.uniform[2]);
+
+    if (texture && !generalOnly_ && stencil.mode == SoftStencil::Mode::Off && shade.colour != soft::Colour::Varying) {
+        if (const std::optional<Blit> b = blitOf(v, shade.tex.width, shade.tex.height)) {
+            const soft::SpanPlan plan = soft::planSpans(shade, false);
+            const bool narrow = shade.skipsZeros && shade.tex.rows;
+            for (int y = std::max(b->y0, area.y0), end = std::min(b->y1, area.y1); y < end; ++y) {
+                const int t = b->t0 + (b->y1 - 1 - y);
+                // Texel columns: those the quad shows, within the clip, and (blending) not all zero.
+                int first = b->s0 + std::max(0, area.x0 - b->x0), last = b->s0 + std::min(b->x1, area.x1) - b->x0;
+                if (narrow) first = std::max(first, shade.tex.rows[t].first), last = std::min(last, shade.tex.rows[t].end);
+                if (first >= last) continue;
+                std::uint8_t* d = base_ + rowOffset(y) + std::ptrdiff_t(b->x0 + first - b->s0) * 4;
+                plan.exact(shade, d, last - first, shade.tex.rgba + (std::size_t(t) * std::size_t(shade.tex.width) + std::size_t(first)) * 4, 1);
+            }
+            return;
+        }
+    }
 
     Corner corners[4];
     for (int i = 0; i < 4; ++i) {

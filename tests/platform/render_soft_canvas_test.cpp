@@ -356,11 +356,28 @@ TEST(SoftCanvas, FastPathsGiveTheBytesOfTheGeneralPath) {
         it.additive = i % 4 == 3;
         list.push_back(it);
     }
+    // Sprites at whole pixels, one texel to a pixel (drawn row by row as copies or blends): partly
+    // off each edge of the canvas, with transparent rows and columns to leave out, and a part of
+    // a picture that reaches its last row and column.
+    for (const int t : {0, 3, kStreakTexture, kFramedTexture}) {
+        const float w = float(tex[std::size_t(t)].width), h = float(tex[std::size_t(t)].height);
+        const float places[][2] = {{-7, 100}, {kW - 9, 300}, {300, -5}, {500, kH - 3}, {610, 210}};
+        for (const auto& at : places) {
+            Item it = rect(at[0], at[1], at[0] + w, at[1] + h, t == 3 ? eng::Color4{100, 50, 20, 128} : kWhite, t);
+            it.nearest = at[0] > 400;
+            it.additive = t == kFramedTexture && at[1] > 200;
+            list.push_back(it);
+        }
+        Item part = rect(700, 400, 700 + std::floor(w / 2), 400 + std::floor(h / 2), kWhite, t, 1 - std::floor(w / 2) / w, 1,
+                         1 - std::floor(h / 2) / h, 1);
+        list.push_back(part);
+    }
     const auto random = randomList(tex, 3, 120);
     list.insert(list.end(), random.begin(), random.end());
     const auto masked = maskedList();
     list.insert(list.end(), masked.begin(), masked.end());
     expectFastPathsMatch(list, tex);
+    EXPECT_TRUE(drawnInTiles(list, tex, 37, 23) == drawnWhole(list, tex));
 }
 
 TEST(SoftCanvas, ThinTexturesGiveTheBytesOfTheGeneralPath) {

@@ -110,6 +110,33 @@ TEST_F(MixerAudioTest, Mp3DecodesAsMusicAndAsEffect) {
     EXPECT_EQ(rec_.warnings(), 0);
 }
 
+TEST_F(MixerAudioTest, DecodedEffectsStayWithinTheirBudgetExceptWhileTheySound) {
+    writeFile(dir_.path() / "sounds" / "beep.wav", sineWav(2.0));
+    MixerAudio::Options options;
+    options.effectsInMemoryBytes = 1;  // room for the one just decoded, and for those sounding
+    MixerAudio audio(engine_, options);
+    ASSERT_TRUE(audio.deviceOpen());
+    const int tap = audio.playEffect("tap.wav", true, 1, 0, 1);
+    const std::size_t one = audio.effectBytes();
+    ASSERT_GT(one, 0u);
+    // Over the budget while the looped tap sounds: both are kept, and both sound.
+    const int click = audio.playEffect("click.wav", false, 1, 0, 1);
+    EXPECT_EQ(audio.effectBytes(), 2 * one);
+    EXPECT_TRUE(audio.effectPlaying(tap));
+    EXPECT_TRUE(audio.effectPlaying(click));
+    // Once they are silent, a new effect lets go of them.
+    audio.stopAllEffects();
+    EXPECT_GT(audio.playEffect("beep.wav", false, 1, 0, 1), 0);
+    EXPECT_EQ(audio.effectBytes(), one);
+    // One let go of plays again, decoded anew; the others go while it is kept.
+    audio.stopAllEffects();
+    const int again = audio.playEffect("tap.wav", false, 1, 0, 1);
+    EXPECT_GT(again, 0);
+    EXPECT_TRUE(audio.effectPlaying(again));
+    EXPECT_EQ(audio.effectBytes(), one);
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
 // Runs the main thread's handed-over work until `done` (the decoding thread posts there).
 template <class Done>
 bool runMainThreadUntil(eng::Engine& engine, Done done) {
