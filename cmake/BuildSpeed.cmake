@@ -18,7 +18,8 @@ set(horsecare_unity_alone
   activities/GamePlaySceneHurtMaking.cpp activities/GamePlaySceneHorseRiding_hoofShoeing.cpp app/Music.cpp
   platform/video/GlRenderer.cpp
   tests/engine/frame_schedule_test.cpp tests/platform/services_language_test.cpp
-  tests/platform/render_soft_test.cpp tests/game/hut_painting_test.cpp tests/game/main_menu_test.cpp)
+  tests/platform/render_soft_test.cpp tests/platform/render_gl_test.cpp tests/game/hut_painting_test.cpp
+  tests/game/main_menu_test.cpp)
 # Marks those of them that the TARGETS compile.
 function(horsecare_unity_exceptions)
   if(NOT HORSECARE_UNITY)
