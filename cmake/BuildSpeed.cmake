@@ -1,9 +1,9 @@
 # Faster builds for the ones CI makes on every run; the release and package builds use neither,
 # so a file that lacks an include of its own, or leans on a neighbour's, still fails there.
 
-# The sanitizer build compiles each target's files in groups of eight, each group as one file:
-# the JSON library, the test framework and the standard library are then parsed, instantiated,
-# instrumented and written once per group instead of once per file.
+# The sanitizer and fuzz builds compile each target's files in groups of eight, each group as one
+# file: the JSON library, the test framework and the standard library are then parsed,
+# instantiated, instrumented and written once per group instead of once per file.
 option(HORSECARE_UNITY "Compile the files of each target in groups, each group as one file" OFF)
 if(HORSECARE_UNITY)
   set(CMAKE_UNITY_BUILD ON)
