@@ -12,7 +12,8 @@ if [ ! -x "$desktop" ]; then
   echo "test-web: no desktop test build; run tools/test.sh (or cmake --build --preset test) first" >&2
   exit 1
 fi
-cmake --preset web >/dev/null
+# The pack is the desktop build's: its cache gives the web build the same files in seconds.
+cmake --preset web -DHORSECARE_PACK_CACHE="$PWD/build/test/pack-cache" >/dev/null
 cmake --build --preset web
 # playwright-core as locked in tests/web/package-lock.json (npm's cache keeps it for later runs).
 (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })

@@ -109,19 +109,63 @@ class Game {
     }
     await this.touch("touchEnd", []);
   }
-  // Taps (or does) until the trace shows what it should: a touch too early is ignored by the game.
-  async until(what, act, test, tries = 20) {
+  // Taps (or does) until the trace shows what it should within WINDOW seconds of each try: a
+  // touch too early is ignored by the game.
+  async until(what, act, test, tries = 20, window = 1.5) {
     const start = Date.now();
     for (let i = 0; i < tries; ++i) {
       if (process.env.HORSECARE_WEB_VERBOSE) console.log(`  ${what}: try ${i + 1} at ${((Date.now() - start) / 1000).toFixed(1)} s`);
       await act();
-      const end = Date.now() + 1500;
+      const end = Date.now() + window * 1000;
       while (Date.now() < end) {
         if (await test()) return;
-        await this.page.waitForTimeout(100);
+        await this.page.waitForTimeout(50);
       }
     }
     throw new Error("the game never answered: " + what);
+  }
+  // Rubs the brush over the point AT in small moves until DONE: one a browser frame at most, and
+  // the next sent while the page handles one, so that every frame of the page takes one.
+  async rub(at, done, most) {
+    const start = Date.now();
+    let pending = Promise.resolve();
+    try {
+      for (let i = 0; i < most; ++i) {
+        const due = start + i * 17 - Date.now();
+        if (due > 0) await this.page.waitForTimeout(due);
+        const sent = this.touch("touchMove", [[at[0] + (i % 2) * 8, at[1] + (i % 2) * 6]]);
+        await pending;
+        pending = sent;
+        if (i % 10 === 9 && await done()) return true;
+      }
+      return false;
+    } finally {
+      await pending;
+    }
+  }
+  // Hut painting, in one touch from the brush: rubs over the left part until it is done (the
+  // game stops all sounds), then over the right one. False when the brush was not taken.
+  async paint() {
+    const stops = () => this.count("effectsStopAll");
+    const rubs = () => this.count("effect", { path: "sounds/paint-brushee.mp3" });
+    const parts = [[269, 128], [775, 128]];
+    const rubsBefore = await rubs();
+    let from = [100, 300];
+    await this.touch("touchStart", [from]);
+    try {
+      for (const [i, part] of parts.entries()) {
+        for (let step = 1; step <= 8; ++step)
+          await this.touch("touchMove", [[from[0] + (part[0] - from[0]) * step / 8, from[1] + (part[1] - from[1]) * step / 8]]);
+        from = part;
+        const stopsBefore = await stops();
+        // Every 40th rub sounds: none after 60 means the brush is not in the hand.
+        if (i === 0 && !(await this.rub(part, async () => (await rubs()) > rubsBefore, 60))) return false;
+        if (!(await this.rub(part, async () => (await stops()) > stopsBefore, 1500))) throw new Error(`part ${i + 1} was never painted`);
+      }
+      return true;
+    } finally {
+      await this.touch("touchEnd", []);
+    }
   }
   effect(file) { return async () => (await this.count("effect", { path: "sounds/" + file })) > 0; }
   scene(name) { return async () => (await this.count("sceneChange", { scene: name, phase: "begin" })) > 0; }
@@ -141,27 +185,33 @@ test("touch_to_the_hut_star", async () => {
     const g = await Game.open(context, base() + "?trace=1&nosw");
     await g.play();
     await g.until("menu play", () => g.tap(408, 211), g.scene("GamePlaySceneSelection"));
-    await g.until("the first board", () => g.tap(160, 300), g.scene("GamePlaySceneHurtMaking"));
-    // The four tray buttons, each answered by a sound of wood.
+    // The boards open 4 s after the selection appears; the tap on one sounds at once.
+    const selections = () => g.count("effect", { path: "sounds/selection.mp3" });
+    const heard = await selections();
+    await g.until("the first board", () => g.tap(160, 300), async () => (await selections()) > heard, 20, 0.5);
+    await g.waitFor("hut making", g.scene("GamePlaySceneHurtMaking"), 10);
+    // The four tray buttons, each answered by a sound of wood; each is live 1 s after the one before.
     const woods = () => g.count("effect", { path: "sounds/move-wood*" });
     for (const [i, y] of [499, 379, 258, 136].entries())
-      await g.until(`tool button ${i + 1}`, () => g.tap(60, y), async () => (await woods()) > i);
+      await g.until(`tool button ${i + 1}`, () => g.tap(60, y), async () => (await woods()) > i, 20, 0.5);
     // The second set of tools arrives; its first button puts the nails in.
     await g.waitFor("the second tray", g.effect("nailsstr.mp3"), 30);
-    await g.until("the nails", () => g.tap(60, 499), g.effect("nailapply.mp3"));
+    await g.until("the nails", () => g.tap(60, 499), g.effect("nailapply.mp3"), 20, 0.5);
     await g.waitFor("the hammer", g.effect("hammerstr.mp3"), 10);
+    // Each nail is hammered for 4.5 s, which ends with all sounds stopped; the hammer comes back
+    // to its button right after.
     const hammers = async (n) => (await g.count("effect", { path: "sounds/Hammerapply.mp3" })) >= n;
-    await g.until("nail 1", () => g.drag([72, 384], [210, 267], 20, 700), () => hammers(1));
-    await g.page.waitForTimeout(5500);
-    await g.until("nail 2", () => g.drag([72, 384], [834, 267], 30, 1000), () => hammers(2));
-    await g.page.waitForTimeout(6500);
-    await g.until("the star popup", async () => {
-      // The brush, taken from its button, paints where it stays: slow strokes over the right
-      // part, then the left.
-      await g.drag([100, 300], [959, 275], 600, 10000);
-      await g.drag([100, 300], [959, 275], 600, 10000);
-      await g.drag([100, 260], [400, 150], 240, 4000);
-    }, g.effect("apply-on-completion-popup.mp3"), 3).catch(async (e) => {
+    const stops = () => g.count("effectsStopAll");
+    for (const [n, nail] of [[1, [210, 267]], [2, [834, 267]]]) {
+      const before = await stops();
+      await g.until(`nail ${n}`, () => g.drag([72, 384], nail, 20, 700), () => hammers(n), 20, 0.5);
+      await g.waitFor(`nail ${n} knocked in`, async () => (await stops()) > before, 15);
+    }
+    // The brush is offered 1.4 s after the second nail is in; the star pops up 1.1 s after the hut
+    // is painted.
+    await g.until("the painting", async () => {
+      for (let i = 0; i < 20 && !(await g.paint()); ++i) await g.page.waitForTimeout(100);
+    }, g.effect("apply-on-completion-popup.mp3"), 3, 3).catch(async (e) => {
       await g.page.screenshot({ path: path.join(work, "touch-failure.png") });
       const paints = await g.count("effect", { path: "sounds/paint-brushee.mp3" });
       throw new Error(`${e.message} (${paints} brush strokes heard; the page is in touch-failure.png)`);

@@ -1,0 +1,52 @@
+# Faster builds for the ones CI makes on every run; the release and package builds use neither,
+# so a file that lacks an include of its own, or leans on a neighbour's, still fails there.
+
+# The sanitizer and fuzz builds compile each target's files in groups of eight, each group as one
+# file: the JSON library, the test framework and the standard library are then parsed,
+# instantiated, instrumented and written once per group instead of once per file.
+option(HORSECARE_UNITY "Compile the files of each target in groups, each group as one file" OFF)
+if(HORSECARE_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# Files compiled on their own all the same: each has a helper of the same name as a file it would
+# be grouped with, or must see its headers before anyone else does (paths from the source root).
+set(horsecare_unity_alone
+  promotion/exitMenu.cpp scenes/MainMenu.cpp scenes/ParentsCorner.cpp scenes/GamePlaySceneSelection.cpp
+  activities/GamePlaySceneSpa.cpp
+  activities/GamePlaySceneHurtMaking.cpp activities/GamePlaySceneHorseRiding_hoofShoeing.cpp app/Music.cpp
+  platform/video/GlRenderer.cpp
+  tests/engine/frame_schedule_test.cpp tests/platform/services_language_test.cpp
+  tests/platform/render_soft_test.cpp tests/platform/render_gl_test.cpp tests/game/hut_painting_test.cpp
+  tests/game/main_menu_test.cpp)
+# Marks those of them that the TARGETS compile.
+function(horsecare_unity_exceptions)
+  if(NOT HORSECARE_UNITY)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(srcs ${target} SOURCES)
+    foreach(file IN LISTS horsecare_unity_alone)
+      foreach(name ${file} ${PROJECT_SOURCE_DIR}/${file})
+        if(name IN_LIST srcs)
+          set_source_files_properties(${name} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The fuzz and web builds (clang) precompile the headers most files include, once per target.
+option(HORSECARE_PRECOMPILE "Precompile the headers most files include, once per target" OFF)
+set(horsecare_common_headers <nlohmann/json.hpp> <algorithm> <functional> <memory> <string> <vector>)
+
+# Gives TARGET (a library or program with sources) the common headers and EXTRA ones, precompiled.
+function(horsecare_precompile target)
+  if(HORSECARE_PRECOMPILE)
+    target_precompile_headers(${target} PRIVATE ${horsecare_common_headers} ${ARGN})
+  endif()
+endfunction()
