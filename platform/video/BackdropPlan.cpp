@@ -20,8 +20,15 @@ BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& lis
     // Many new textures at once are a scene on its way in: the backdrop's memory goes first.
     const bool loading = liveTextureCount() > steadyTextures_ + kLoadingTextures;
     if (!list_.empty() && (loading || !holds(list, frame))) {
+        // What stayed of it (a blinking eye among its pictures) has been steady all along: it is
+        // made again at once instead of after a new count of steady frames.
+        const std::size_t keep = loading ? 0 : steadyPart(list, frame);
         step.drop = true;
         dropped();
+        if (keep >= kMinBackdrop) {
+            step.make = keep;
+            return step;
+        }
     }
     if (!list_.empty()) return step;
     if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
@@ -57,6 +64,19 @@ bool BackdropPlan::holds(const std::vector<eng::DrawCommand>& list, DamageTracke
         }
     }
     return true;
+}
+
+std::size_t BackdropPlan::steadyPart(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const {
+    if (!frame.drawnWithNow().sameView(drawn_)) return 0;
+    // The last frame's list began with the backdrop's commands: the same up to its first change.
+    std::size_t count = std::min({frame.firstChange(), list_.size(), list.size()});
+    if (textureSerial() != drawn_.textures) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TextureFacts* f = list[i].texture != 0 ? frame.factsOf(list[i].texture) : nullptr;
+            if (list[i].texture != 0 && (!f || f->serial > drawn_.textures)) count = i;
+        }
+    }
+    return count;
 }
 
 void BackdropPlan::made(const std::vector<eng::DrawCommand>& list, std::size_t count, const DrawnWith& drawn) {

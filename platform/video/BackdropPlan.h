@@ -17,7 +17,8 @@ namespace plat {
 //   least two of its pictures lie under what is redrawn (a copy costs what one opaque picture costs).
 // - Dropped on any change among its commands or their textures, a change of size, design size or
 //   clear colour, and whenever many new textures arrive at once (a scene loading: its memory goes
-//   first, as two scenes' pictures are then in memory together).
+//   first, as two scenes' pictures are then in memory together). After a change among its
+//   commands, those before the change are made into a backdrop again at once.
 //
 // Main (rendering) thread only.
 class BackdropPlan {
@@ -43,6 +44,8 @@ public:
 
 private:
     [[nodiscard]] bool holds(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const;
+    // How many of its leading commands a backdrop that no longer holds still has in the list.
+    [[nodiscard]] std::size_t steadyPart(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const;
 
     std::vector<eng::DrawCommand> list_;  // empty: no backdrop
     DrawnWith drawn_;
