@@ -7,8 +7,10 @@
 // Each game state is measured three times in turns: as the game draws (on a machine without a
 // GPU driver, on the CPU), drawn by OpenGL, and drawn by OpenGL with --full-redraw.
 //
-// Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]
+// Usage: bench_idle [--smoke] [--seconds S] [--settle S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]
 //                   [--shots DIR] [--scripts DIR]   (under xvfb-run; any other option: a usage line and exit status 2)
+//   --settle S: seconds each game is left alone before it is measured (default 2; the audio
+//        device rests after 10 s of silence, so 12 measures a silent state as it stays).
 //   --as-drawn: only the game as it draws (no OpenGL columns).
 //   --music: the background music of every measured program (the game's and GCompris's setting;
 //        Tux Paint has none), off by default, so that each is measured under the same conditions.
@@ -369,13 +371,13 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool valued = a == "--seconds" || a == "--only" || a == "--shots" || a == "--scripts" || a == "--music";
+        const bool valued = a == "--seconds" || a == "--settle" || a == "--only" || a == "--shots" || a == "--scripts" || a == "--music";
         if (valued && i + 1 < argc && (a != "--music" || std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0)) {
             ++i;
         } else if (a != "--smoke" && a != "--no-peers" && a != "--as-drawn") {
             std::fprintf(stderr,
                          "bench_idle: unknown or incomplete option \"%s\"\n"
-                         "usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]\n"
+                         "usage: bench_idle [--smoke] [--seconds S] [--settle S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]\n"
                          "                  [--shots DIR] [--scripts DIR]\n",
                          a.c_str());
             return 2;
@@ -389,7 +391,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_idle: --seconds takes a number of seconds above 0, not \"%s\"\n", secondsText.c_str());
         return 2;
     }
-    const double settle = smoke ? 0.2 : 2.0;
+    const std::string settleText = flagValue(argc, argv, "--settle", smoke ? "0.2" : "2");
+    const double settle = std::strtod(settleText.c_str(), &end);
+    if (end == settleText.c_str() || *end != '\0' || !(settle >= 0 && settle < 3600)) {
+        std::fprintf(stderr, "bench_idle: --settle takes a number of seconds from 0, not \"%s\"\n", settleText.c_str());
+        return 2;
+    }
     const std::string only = flagValue(argc, argv, "--only", "");
     const std::string shots = flagValue(argc, argv, "--shots", "");
     const std::string scripts = flagValue(argc, argv, "--scripts", HORSECARE_SCRIPT_DIR);
