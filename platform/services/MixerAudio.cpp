@@ -474,37 +474,35 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
 }
 
 void MixerAudio::startTrack(const std::string& path, bool loop, double seconds) {
-    {
-        releaseMusic();
-        const auto decoded = decodedTracks_.find(path);
-        std::string problem;
-        if (decoded != decodedTracks_.end() && loop) {
-            if (!playFromMemory(decoded->second, loop, seconds)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
-        } else if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
-            musicBytes_ = std::move(*bytes);
-            StderrCapture capture;
-            music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
-            const std::string chatter = capture.text();
-            if (!music_) {
-                reportOnce(path, withChatter(
-                                     eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
-                                     chatter));
-            } else if (!chatter.empty()) {
-                reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
-            }
+    releaseMusic();
+    const auto decoded = decodedTracks_.find(path);
+    std::string problem;
+    if (decoded != decodedTracks_.end() && loop) {
+        if (!playFromMemory(decoded->second, loop, seconds)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+    } else if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
+        musicBytes_ = std::move(*bytes);
+        StderrCapture capture;
+        music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
+        const std::string chatter = capture.text();
+        if (!music_) {
+            reportOnce(path, withChatter(
+                                 eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
+                                 chatter));
+        } else if (!chatter.empty()) {
+            reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
+        }
+    } else {
+        reportOnce(path, eng::namedProblem(phraseOf(problem), path));
+    }
+    if (music_ && !musicFromMemory_) {
+        heardVolume_ = -1;
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+            reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
         } else {
-            reportOnce(path, eng::namedProblem(phraseOf(problem), path));
+            if (seconds > 0) Mix_SetMusicPosition(seconds);
+            if (loop && decodedTracks_.find(path) == decodedTracks_.end()) decodeInBackground(path, musicBytes_);
         }
-        if (music_ && !musicFromMemory_) {
-            heardVolume_ = -1;
-            if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-                reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
-            } else {
-                if (seconds > 0) Mix_SetMusicPosition(seconds);
-                if (loop && decodedTracks_.find(path) == decodedTracks_.end()) decodeInBackground(path, musicBytes_);
-            }
-            applyMusicVolume();
-        }
+        applyMusicVolume();
     }
 }
 
