@@ -30,7 +30,7 @@ BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& lis
             return step;
         }
     }
-    if (!list_.empty()) return step;
+    if (!list_.empty()) return grow(list, frame);
     if (steadyFrames_ == 0) steadyTextures_ = liveTextureCount();
     steadyCount_ = std::min(steadyCount_, frame.firstChange());
     if (++steadyFrames_ < kSteadyFrames) return step;
@@ -38,19 +38,46 @@ BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& lis
     steadyCount_ = SIZE_MAX;
     steadyFrames_ = 0;
     if (loading) return step;
-    // Clip markers stay out of it: a backdrop has no stencil of its own.
-    for (std::size_t i = 0; i < count && i < list.size(); ++i)
-        if (list[i].kind != eng::DrawCommand::Kind::Quad) count = i;
-    if (count > list.size()) return step;
+    count = steadyQuads(list, count);
     // Worth its memory only where it stands for more than one picture under what is redrawn.
+    if (picturesUnder(list, frame, 0, count) >= kMinBackdrop) step.make = count;
+    return step;
+}
+
+// A kept backdrop takes in the commands after it once they too have stayed the same for a few
+// drawn frames (the pictures after a blinking eye, when the blink is over), where one of them
+// lies under what is redrawn: made again, longer, so that they are no longer drawn every frame.
+BackdropPlan::Step BackdropPlan::grow(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) {
+    Step step;
+    growCount_ = std::min(growCount_, steadyQuads(list, frame.firstChange()));
+    if (++growFrames_ < kSteadyFrames) return step;
+    const std::size_t count = growCount_;
+    growCount_ = SIZE_MAX;
+    growFrames_ = 0;
+    if (count <= list_.size() || count > list.size() || picturesUnder(list, frame, list_.size(), count) == 0) return step;
+    step.drop = true;
+    dropped();
+    step.make = count;
+    return step;
+}
+
+std::size_t BackdropPlan::steadyQuads(const std::vector<eng::DrawCommand>& list, std::size_t count) {
+    // Clip markers stay out of it: a backdrop has no stencil of its own.
+    count = std::min(count, list.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (list[i].kind != eng::DrawCommand::Kind::Quad) return i;
+    return count;
+}
+
+std::size_t BackdropPlan::picturesUnder(const std::vector<eng::DrawCommand>& list, DamageTracker& frame, std::size_t from,
+                                        std::size_t to) {
     const std::vector<PixelRect>& damage = frame.damage();
     std::size_t under = 0;
-    for (std::size_t i = 0; i < count && under < kMinBackdrop; ++i) {
+    for (std::size_t i = from; i < to && under < kMinBackdrop; ++i) {
         if (frame.boxes()[i].empty() || transparent(list[i])) continue;
         under += damage.empty() || std::any_of(damage.begin(), damage.end(), [&](const PixelRect& d) { return intersects(d, frame.boxes()[i]); });
     }
-    if (under >= kMinBackdrop) step.make = count;
-    return step;
+    return under;
 }
 
 bool BackdropPlan::holds(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const {
@@ -82,6 +109,8 @@ std::size_t BackdropPlan::steadyPart(const std::vector<eng::DrawCommand>& list, 
 void BackdropPlan::made(const std::vector<eng::DrawCommand>& list, std::size_t count, const DrawnWith& drawn) {
     list_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
     drawn_ = drawn;
+    growCount_ = SIZE_MAX;
+    growFrames_ = 0;
 }
 
 void BackdropPlan::dropped() {

@@ -126,11 +126,13 @@ TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
         if (blink) {
             ++blinks;
             EXPECT_TRUE(tracked.lastFrame().backdrop) << "frame " << frame << ": the pictures before the blink stay a backdrop";
+            EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(blinking)) << "frame " << frame;
         }
         reference.render(list, 960, 640);
         ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
     }
     EXPECT_EQ(blinks, 2);
+    EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(firstDrop)) << "after the blink the backdrop holds the blinking picture again";
     EXPECT_GE(drawnWhole, 25) << "the rain is drawn whole on the backdrop";
 }
 
