@@ -13,6 +13,9 @@ constexpr int kSteadyFrames = 8;
 constexpr std::size_t kMinBackdrop = 2;
 // More textures than this arriving while a backdrop is kept or awaited: a scene is loading.
 constexpr int kLoadingTextures = 8;
+// A kept backdrop takes in the commands after it once they have stayed the same this long: each
+// change among them then costs a new backdrop, so what moves every few frames stays out.
+constexpr int kGrowFrames = 30;
 }  // namespace
 
 BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) {
@@ -44,13 +47,20 @@ BackdropPlan::Step BackdropPlan::update(const std::vector<eng::DrawCommand>& lis
     return step;
 }
 
-// A kept backdrop takes in the commands after it once they too have stayed the same for a few
-// drawn frames (the pictures after a blinking eye, when the blink is over), where one of them
+// A kept backdrop takes in the commands after it once they too have stayed the same for a second
+// of drawn frames (the pictures after a blinking eye, when the blink is over), where one of them
 // lies under what is redrawn: made again, longer, so that they are no longer drawn every frame.
 BackdropPlan::Step BackdropPlan::grow(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) {
     Step step;
-    growCount_ = std::min(growCount_, steadyQuads(list, frame.firstChange()));
-    if (++growFrames_ < kSteadyFrames) return step;
+    const std::size_t steady = steadyQuads(list, frame.firstChange());
+    if (steady <= list_.size()) {
+        // Nothing after it stayed the same since the last frame: the count starts again.
+        growCount_ = SIZE_MAX;
+        growFrames_ = 0;
+        return step;
+    }
+    growCount_ = std::min(growCount_, steady);
+    if (++growFrames_ < kGrowFrames) return step;
     const std::size_t count = growCount_;
     growCount_ = SIZE_MAX;
     growFrames_ = 0;

@@ -19,8 +19,8 @@ namespace plat {
 //   clear colour, and whenever many new textures arrive at once (a scene loading: its memory goes
 //   first, as two scenes' pictures are then in memory together). After a change among its
 //   commands, those before the change are made into a backdrop again at once.
-// - Made again, longer, when the commands after it have stayed the same for a few drawn frames
-//   too and one of them lies under what is redrawn (the pictures after a blinking eye).
+// - Made again, longer, when the commands after it have stayed the same for 30 drawn frames too
+//   and one of them lies under what is redrawn (the pictures after a blinking eye).
 //
 // Main (rendering) thread only.
 class BackdropPlan {

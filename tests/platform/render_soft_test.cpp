@@ -96,7 +96,8 @@ TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
 
 // Rain over a still backdrop changes more than half the window every frame: drawn whole on a
 // copy of the backdrop. When one of the backdrop's pictures changes for a moment (an eye that
-// blinks), what lies before it is made the backdrop again at once, in the same frame. Each frame
+// blinks), what lies before it is made the backdrop again at once, in the same frame, and once the
+// blink has been over for a second the backdrop takes the blinking picture in again. Each frame
 // must look as a full redraw.
 TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
     const std::vector<std::uint32_t> pictures = makeTextures();
@@ -113,7 +114,7 @@ TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
         items.push_back({across(random), up(random), 18, 46, 0.1f, 1, {200, 220, 255, 190}, eng::BlendMode::Alpha, -1});
     eng::DrawList list;
     int drawnWhole = 0, blinks = 0;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 60; ++frame) {
         for (std::size_t i = firstDrop; i < items.size(); ++i) {
             items[i].y -= 23;
             if (items[i].y < -60) items[i].y += 760;
@@ -132,7 +133,7 @@ TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
         ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
     }
     EXPECT_EQ(blinks, 2);
-    EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(firstDrop)) << "after the blink the backdrop holds the blinking picture again";
+    EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(firstDrop)) << "a second after the blink the backdrop holds the blinking picture again";
     EXPECT_GE(drawnWhole, 25) << "the rain is drawn whole on the backdrop";
 }
 
