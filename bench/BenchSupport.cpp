@@ -415,7 +415,7 @@ std::string scriptWithoutChecks(const std::string& file, ScriptCut cut) {
     }
     std::size_t end = lines.size();
     if (cut == ScriptCut::Start) {
-        const std::regex opens("^tap @Button[0-9]+");
+        const std::regex opens("^tap @(Button[0-9]+|nextButton)");
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (std::regex_search(lines[i], opens)) {
                 end = i + 1;

@@ -158,7 +158,8 @@ using ::SceneEntry;
 void scriptedTouch(eng::Engine& engine, long frame, long period = 60);
 
 // The lines of one of the game's scripts (tests/scripts/game) without its checks (`expect`,
-// `print`): the whole of it (All), up to and including the tap that opens its activity (Start),
+// `print`): the whole of it (All), up to and including the tap that opens its activity (a board's, or the
+// previous activity's next button) (Start),
 // or everything before the last tap that leaves the activity (Done); then `wait 3`.
 enum class ScriptCut { Start, Done, All };
 [[nodiscard]] std::string scriptWithoutChecks(const std::string& file, ScriptCut cut);

@@ -7,10 +7,15 @@
 // Each game state is measured three times in turns: as the game draws (on a machine without a
 // GPU driver, on the CPU), drawn by OpenGL, and drawn by OpenGL with --full-redraw.
 //
-// Usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR] [--scripts DIR]   (under xvfb-run;
-//        any other option: a usage line and exit status 2)
+// Usage: bench_idle [--smoke] [--seconds S] [--settle S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]
+//                   [--shots DIR] [--scripts DIR]   (under xvfb-run; any other option: a usage line and exit status 2)
+//   --settle S: seconds each game is left alone before it is measured (default 2; the audio
+//        device rests after 10 s of silence, so 12 measures a silent state as it stays).
+//   --as-drawn: only the game as it draws (no OpenGL columns).
+//   --music: the background music of every measured program (the game's and GCompris's setting;
+//        Tux Paint has none), off by default, so that each is measured under the same conditions.
 //   --shots DIR: each game run writes its last frame there, to see that it reached its scene.
-//        bench_idle --child SCRIPT_FILE START|DONE|- [window options]      (one measured game)
+//        bench_idle --child SCRIPT_FILE START|DONE|- on|off [window options]      (one measured game)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -47,7 +52,8 @@ namespace {
 #endif
 
 // A state of the game: a script that leads there, and how much of it to play.
-//   Start: up to and including the tap that opens the activity, then 3 s;
+//   Start: up to and including the tap that opens the activity (a board of the selection, or
+//          the next button of the activity before), then 3 s;
 //   Done:  everything before the last tap that leaves the activity, then 3 s;
 //   All:   the whole script, then 3 s.
 using Cut = ScriptCut;
@@ -84,8 +90,10 @@ int child(int argc, char** argv) {
     // A measured game ends with the run that started it, however that run ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() == 1) return 1;
+    if (argc < 5) return 2;
     const std::string scriptFile = argv[2], cut = argv[3];
-    std::vector<std::string> args(argv + 4, argv + argc), rest;
+    const bool music = std::strcmp(argv[4], "on") == 0;
+    std::vector<std::string> args(argv + 5, argv + argc), rest;
     plat::WindowOptions window;
     std::string error;
     if (!plat::parseWindowOptions(args, window, rest, error)) {
@@ -98,6 +106,7 @@ int child(int argc, char** argv) {
         engine.files.setRoot(packDir());
         engine.random.seed(1);
         engine.setAudio(std::make_unique<plat::MixerAudio>(engine));
+        if (!music) engine.settings().setBool("soundState", false);
         GameApplication* app = GameApplication::startHook();
         const GlContextRequest gl = app->glContextRequest();
         window.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
@@ -257,6 +266,23 @@ std::string freshHome(const std::string& name) {
     return dir.string();
 }
 
+// Sets `key` in the [General] group of an INI-style settings file (made when missing).
+void setGeneralKey(const std::filesystem::path& file, const std::string& key, const std::string& value) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key + "=", 0) != 0) lines.push_back(line);
+    }
+    auto general = std::find(lines.begin(), lines.end(), "[General]");
+    if (general == lines.end()) general = lines.insert(lines.begin(), "[General]");
+    lines.insert(general + 1, key + "=" + value);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file);
+    for (const std::string& line : lines) out << line << "\n";
+}
+
 // The program's full path: on PATH or among the games (Debian puts both peers there).
 std::string findProgram(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -271,17 +297,18 @@ std::string findProgram(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool valued = a == "--seconds" || a == "--only" || a == "--shots" || a == "--scripts";
-        if (valued && i + 1 < argc) {
+        const bool valued = a == "--seconds" || a == "--settle" || a == "--only" || a == "--shots" || a == "--scripts" || a == "--music";
+        if (valued && i + 1 < argc && (a != "--music" || std::strcmp(argv[i + 1], "on") == 0 || std::strcmp(argv[i + 1], "off") == 0)) {
             ++i;
-        } else if (a != "--smoke" && a != "--no-peers") {
+        } else if (a != "--smoke" && a != "--no-peers" && a != "--as-drawn") {
             std::fprintf(stderr,
                          "bench_idle: unknown or incomplete option \"%s\"\n"
-                         "usage: bench_idle [--smoke] [--seconds S] [--only NAME|peers] [--no-peers] [--shots DIR] [--scripts DIR]\n",
+                         "usage: bench_idle [--smoke] [--seconds S] [--settle S] [--only NAME|peers] [--no-peers] [--as-drawn] [--music on|off]\n"
+                         "                  [--shots DIR] [--scripts DIR]\n",
                          a.c_str());
             return 2;
         }
@@ -294,10 +321,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_idle: --seconds takes a number of seconds above 0, not \"%s\"\n", secondsText.c_str());
         return 2;
     }
-    const double settle = smoke ? 0.2 : 2.0;
+    const std::string settleText = flagValue(argc, argv, "--settle", smoke ? "0.2" : "2");
+    const double settle = std::strtod(settleText.c_str(), &end);
+    if (end == settleText.c_str() || *end != '\0' || !(settle >= 0 && settle < 3600)) {
+        std::fprintf(stderr, "bench_idle: --settle takes a number of seconds from 0, not \"%s\"\n", settleText.c_str());
+        return 2;
+    }
     const std::string only = flagValue(argc, argv, "--only", "");
     const std::string shots = flagValue(argc, argv, "--shots", "");
     const std::string scripts = flagValue(argc, argv, "--scripts", HORSECARE_SCRIPT_DIR);
+    const std::string music = flagValue(argc, argv, "--music", "off");
+    const int modes = hasFlag(argc, argv, "--as-drawn") ? 1 : 3;
     {
         // Skip quietly without a display, like the other windowed benchmarks.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -315,8 +349,8 @@ int main(int argc, char** argv) {
         if (smoke && &st != &kStates[0]) break;
         const std::string script = (std::filesystem::path(scripts) / st.script).string();
         Usage figures[3] = {};
-        for (int mode = 0; mode < 3; ++mode) {
-            std::vector<std::string> cmd{selfPath(), "--child", script, cutName(st.cut), "--size", "960x640"};
+        for (int mode = 0; mode < modes; ++mode) {
+            std::vector<std::string> cmd{selfPath(), "--child", script, cutName(st.cut), music, "--size", "960x640"};
             if (mode >= 1) cmd.insert(cmd.end(), {"--drawing", "gl"});
             if (mode == 2) cmd.push_back("--full-redraw");
             if (!shots.empty()) {
@@ -335,18 +369,22 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(home);
             if (figures[mode].process < 0) ++failures;
         }
-        say("| %s | %s | %s | %s |\n", st.name, cell(figures[0]).c_str(), cell(figures[1]).c_str(), cell(figures[2]).c_str());
+        const auto shown = [&](int mode) { return mode < modes ? cell(figures[mode]) : std::string("–"); };
+        say("| %s | %s | %s | %s |\n", st.name, shown(0).c_str(), shown(1).c_str(), shown(2).c_str());
     }
 
     if (!hasFlag(argc, argv, "--no-peers") && !smoke && (only.empty() || only == "peers")) {
         say("\n| peer, in its menu | CPU |\n|---|---:|\n");
+        // Each with its music as --music says: GCompris's setting (Tux Paint has no music).
         struct Peer {
             const char* name;
             std::vector<std::string> command;
+            const char* settings;  // the settings file in the home folder, with its music key
+            const char* musicKey;
         };
         const Peer peers[] = {
-            {"Tux Paint", {"tuxpaint", "--windowed", "--nolockfile", "--960x640"}},
-            {"GCompris", {"gcompris-qt"}},
+            {"Tux Paint", {"tuxpaint", "--windowed", "--nolockfile", "--960x640"}, nullptr, nullptr},
+            {"GCompris", {"gcompris-qt"}, ".config/gcompris-qt/gcompris-qt.conf", "enableBackgroundMusic"},
         };
         for (const Peer& p : peers) {
             std::vector<std::string> command = p.command;
@@ -361,6 +399,7 @@ int main(int argc, char** argv) {
             Child first = spawnChild(command, home);
             std::this_thread::sleep_for(std::chrono::seconds(15));
             stop(first);
+            if (p.settings) setGeneralKey(std::filesystem::path(home) / p.settings, p.musicKey, music == "on" ? "true" : "false");
             const Child s = spawnChild(command, home);
             // Both show their menu within a few seconds; give them time to settle.
             std::this_thread::sleep_for(std::chrono::seconds(12));

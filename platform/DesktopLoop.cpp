@@ -282,7 +282,9 @@ void DesktopLoop::handlePointing(const SDL_Event& e) {
 }
 
 void DesktopLoop::handleEvent(const SDL_Event& e) {
+    if (window_) window_->noteEvent(e);
     switch (e.type) {
+        case SDL_SYSWMEVENT: break;  // the window system's own, seen by the window above
         case SDL_QUIT: engine_.scenes.end(0); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

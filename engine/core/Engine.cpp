@@ -68,6 +68,11 @@ double Engine::quietFor() const {
     return std::min(scenes.quietFor(), audio_->quietFor());
 }
 
+void Engine::passQuietTime(double seconds) {
+    scenes.passQuiet(seconds);
+    audio_->update(static_cast<float>(seconds));
+}
+
 void Engine::tick(float dt) {
     if (!scenes.loopRunning() || scenes.ended()) return;
     mainThread.runPending();

@@ -59,8 +59,9 @@ public:
     // else the time to the next due timer or waiting action; infinity when only input or work
     // handed over can change anything.
     [[nodiscard]] double quietFor() const;
-    // Advances the game over a quiet span (at most quietFor()) in one step.
-    void passQuietTime(double seconds) { scenes.passQuiet(seconds); }
+    // Advances the game (the scenes and the audio engine's clock) over a quiet span (at most
+    // quietFor()) in one step.
+    void passQuietTime(double seconds);
 
 private:
     std::unique_ptr<AudioOut> audio_;

@@ -142,7 +142,7 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     }
     sdlAudioInit_ = true;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (!openDevice(capture)) {
         log(engine_, eng::LogLevel::Warning,
             withChatter(std::string("cannot open the audio device, playing silently: ") + Mix_GetError(),
                         capture.text()));
@@ -151,10 +151,52 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
         sdlAudioInit_ = false;
         return;
     }
+    Mix_QuerySpec(&spec_.rate, &spec_.format, &spec_.channels);
+    applyMusicVolume();
+}
+
+bool MixerAudio::openDevice(StderrCapture& capture) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
     if (const std::string chatter = capture.text(); !chatter.empty())
         log(engine_, eng::LogLevel::Debug, "audio device: " + chatter);
     open_ = true;
     Mix_AllocateChannels(options_.channels);
+    return true;
+}
+
+void MixerAudio::rest() {
+    const bool goesOn = music_ && Mix_PlayingMusic() != 0;  // paused, not played to its end
+    restAt_ = goesOn ? std::max(0.0, Mix_GetMusicPosition(music_)) : -1.0;
+    Mix_HaltChannel(-1);
+    releaseMusic();
+    speechIds_.clear();
+    Mix_CloseAudio();
+    open_ = false;
+    resting_ = true;
+    silentFor_ = 0;
+    log(engine_, eng::LogLevel::Debug, "nothing sounds: the audio device rests");
+}
+
+void MixerAudio::wake(bool withMusic) {
+    if (!resting_) return;
+    resting_ = false;
+    StderrCapture capture;
+    if (!openDevice(capture)) {
+        log(engine_, eng::LogLevel::Warning,
+            withChatter(std::string("cannot open the audio device again, playing silently: ") + Mix_GetError(),
+                        capture.text()));
+        return;
+    }
+    Spec now;
+    Mix_QuerySpec(&now.rate, &now.format, &now.channels);
+    if (now.rate != spec_.rate || now.format != spec_.format || now.channels != spec_.channels) {
+        // Another device (or format): what was decoded for the old one is decoded again.
+        freeEffects();
+        decodedTracks_.clear();
+        spec_ = now;
+    }
+    heardVolume_ = -1;
+    if (withMusic && !track_.empty() && restAt_ >= 0) startTrack(track_, musicLoops_, restAt_);
     applyMusicVolume();
 }
 
@@ -163,13 +205,11 @@ MixerAudio::~MixerAudio() {
     if (open_) {
         Mix_HaltChannel(-1);
         releaseMusic();
-        decodedTracks_.clear();
-        for (auto& [name, cached] : chunks_) {
-            if (cached.chunk) Mix_FreeChunk(cached.chunk);
-        }
-        Mix_CloseAudio();
-        Mix_Quit();
     }
+    decodedTracks_.clear();
+    freeEffects();
+    if (open_) Mix_CloseAudio();
+    if (open_ || resting_) Mix_Quit();
     if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -226,6 +266,13 @@ void MixerAudio::trimEffects(const Mix_Chunk* keep) {
         Mix_FreeChunk(oldest->second.chunk);
         chunks_.erase(oldest);
     }
+}
+
+void MixerAudio::freeEffects() {
+    for (auto& [name, cached] : chunks_)
+        if (cached.chunk) Mix_FreeChunk(cached.chunk);
+    chunks_.clear();
+    effectBytes_ = 0;
 }
 
 double MixerAudio::decodedSeconds(const Mix_Chunk& c) const {
@@ -299,6 +346,7 @@ int MixerAudio::playSpeech(const std::string& path, float gain) {
 
 int MixerAudio::start(const std::string& path, bool loop, float pitch, float pan, float gain, bool speech) {
     int id = 0;
+    wake(true);
     if (open_) {
         if (Mix_Chunk* c = chunk(path)) {
             const int ch = Mix_GroupAvailable(-1);
@@ -331,19 +379,48 @@ void MixerAudio::update(float seconds) {
     std::erase_if(speechIds_, [this](int id) { return !effectPlaying(id); });
     ducking_.advance(!speechIds_.empty(), seconds);
     applyMusicVolume();
+    if (!silent()) {
+        silentFor_ = 0;
+        return;
+    }
+    silentFor_ += seconds;
+    if (silentFor_ >= kRestAfterSeconds - kRestSlack) rest();
+}
+
+bool MixerAudio::silent() const {
+#ifdef __EMSCRIPTEN__
+    // A page may reopen its audio only inside a touch: it never rests.
+    return false;
+#else
+    if (!open_ || decoding_ || !speechIds_.empty() || ducking_.gain() < 1.0f || Mix_Playing(-1) != 0) return false;
+    return !music_ || Mix_PlayingMusic() == 0 || Mix_PausedMusic() != 0;
+#endif
 }
 
 double MixerAudio::quietFor() const {
     if (open_ && (!speechIds_.empty() || ducking_.gain() < 1.0f)) return 0.0;
+    // Frames come when the device is due to rest; while only effects sound, now and then, to
+    // see them end. The music heard needs no frames, and keeps the device awake.
+#ifndef __EMSCRIPTEN__
+    if (silent()) return std::max(0.0, kRestAfterSeconds - silentFor_);
+    if (open_ && Mix_Playing(-1) != 0 && (!music_ || Mix_PausedMusic() != 0 || Mix_PlayingMusic() == 0)) return kRestAfterSeconds;
+#endif
     return AudioOut::quietFor();
 }
 
 void MixerAudio::applyMusicVolume() {
     if (!open_) return;
     const int heard = static_cast<int>(std::lround(volume_ * ducking_.gain() * MIX_MAX_VOLUME));
-    if (heard == heardVolume_) return;
-    Mix_VolumeMusic(heard);
-    heardVolume_ = heard;
+    if (heard != heardVolume_) {
+        Mix_VolumeMusic(heard);
+        heardVolume_ = heard;
+    }
+    // A track nobody can hear is paused, so that the mixer does not decode or copy it for
+    // nothing; it goes on from there when it is turned up again.
+    if (!music_) return;
+    const bool paused = Mix_PausedMusic() != 0;
+    if (heard == 0 && !paused) Mix_PauseMusic();
+    else if (heard > 0 && paused) Mix_ResumeMusic();
 }
 
 bool MixerAudio::effectPlaying(int id) const {
@@ -380,9 +457,9 @@ bool MixerAudio::playFromMemory(const std::shared_ptr<const DecodedTrack>& track
     music_ = m;
     musicFromMemory_ = true;
     heardVolume_ = -1;
-    applyMusicVolume();
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) return false;
     if (seconds > 0) Mix_SetMusicPosition(seconds);
+    applyMusicVolume();
     return true;
 }
 
@@ -396,6 +473,7 @@ void MixerAudio::decodeInBackground(const std::string& path, std::string file) {
     if (decoder_.joinable()) decoder_.join();
     auto work = [this, path, file = std::move(file), start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
         std::shared_ptr<const DecodedTrack> wav = decodeWhole(file, limit);
+        decoding_ = false;
         // The main thread takes it over at its next frame, if the audio and that start still exist.
         engine_.mainThread.post([this, path, start, alive, wav] {
             if (alive.expired() || !wav) return;
@@ -406,8 +484,10 @@ void MixerAudio::decodeInBackground(const std::string& path, std::string file) {
         });
     };
     try {
+        decoding_ = true;
         decoder_ = std::thread(std::move(work));
     } catch (const std::system_error&) {
+        decoding_ = false;
         // Without a thread to spare the track just streams.
         log(engine_, eng::LogLevel::Debug, "no thread to decode " + path + " into memory; it streams");
     }
@@ -418,46 +498,51 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
     track_ = path;
     ++musicStarts_;
     musicLoops_ = loop;
-    if (open_) {
-        releaseMusic();
-        const auto decoded = decodedTracks_.find(path);
-        std::string problem;
-        if (decoded != decodedTracks_.end() && loop) {
-            if (!playFromMemory(decoded->second, loop, 0)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
-        } else if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
-            musicBytes_ = std::move(*bytes);
-            StderrCapture capture;
-            music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
-            const std::string chatter = capture.text();
-            if (!music_) {
-                reportOnce(path, withChatter(
-                                     eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
-                                     chatter));
-            } else if (!chatter.empty()) {
-                reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
-            }
-        } else {
-            reportOnce(path, eng::namedProblem(phraseOf(problem), path));
-        }
-        if (music_ && !musicFromMemory_) {
-            heardVolume_ = -1;
-            applyMusicVolume();
-            if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-                reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
-            } else if (loop) {
-                decodeInBackground(path, musicBytes_);
-            }
-        }
-    } else {
-        (void)findable(path);
-    }
+    wake(false);
+    if (open_) startTrack(path, loop, 0);
+    else (void)findable(path);
     engine_.trace.emit("music", {{"path", path}, {"loop", loop}});
 }
 
+void MixerAudio::startTrack(const std::string& path, bool loop, double seconds) {
+    releaseMusic();
+    const auto decoded = decodedTracks_.find(path);
+    std::string problem;
+    if (decoded != decodedTracks_.end() && loop) {
+        if (!playFromMemory(decoded->second, loop, seconds)) reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+    } else if (auto bytes = engine_.files.read(path, kMaxSoundFileBytes, problem)) {
+        musicBytes_ = std::move(*bytes);
+        StderrCapture capture;
+        music_ = Mix_LoadMUS_RW(readerOf(musicBytes_), 1);
+        const std::string chatter = capture.text();
+        if (!music_) {
+            reportOnce(path, withChatter(
+                                 eng::namedProblem(std::string("undecodable music (") + Mix_GetError() + ")", path),
+                                 chatter));
+        } else if (!chatter.empty()) {
+            reportOnce(path, eng::namedProblem("the decoder complained about music", path) + ": " + chatter);
+        }
+    } else {
+        reportOnce(path, eng::namedProblem(phraseOf(problem), path));
+    }
+    if (music_ && !musicFromMemory_) {
+        heardVolume_ = -1;
+        if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+            reportOnce(path, "cannot play music " + path + ": " + Mix_GetError());
+        } else {
+            if (seconds > 0) Mix_SetMusicPosition(seconds);
+            if (loop && decodedTracks_.find(path) == decodedTracks_.end()) decodeInBackground(path, musicBytes_);
+        }
+        applyMusicVolume();
+    }
+}
+
 bool MixerAudio::musicPlaying() const { return open_ && music_ && Mix_PlayingMusic() != 0; }
+bool MixerAudio::musicPaused() const { return musicPlaying() && Mix_PausedMusic() != 0; }
 
 void MixerAudio::stopMusic() {
     track_.clear();
+    restAt_ = -1;
     ++musicStarts_;
     if (open_) releaseMusic();
     engine_.trace.emit("musicStop");
@@ -465,6 +550,7 @@ void MixerAudio::stopMusic() {
 
 void MixerAudio::setMusicVolume(float volume) {
     volume_ = clamp01(volume);
+    if (volume_ > 0 && !track_.empty()) wake(true);
     applyMusicVolume();
     engine_.trace.emit("musicVolume", {{"volume", volume_}});
 }

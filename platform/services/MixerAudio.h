@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@ class Engine;
 namespace plat {
 
 struct DecodedTrack;
+class StderrCapture;
 
 // Sound effects and one background track through SDL2_mixer.
 //
@@ -41,6 +43,12 @@ struct DecodedTrack;
 //
 // With the device closed (on request, for --mute and --nosound, or because the machine has no
 // audio output) every call is still accepted and answered the same way and nothing is heard.
+//
+// A track nobody hears (volume 0) is paused. Once nothing has sounded for kRestAfterSeconds of
+// the game's time (no effect, no line, no music heard), the device is closed, so that its thread
+// stops waking to mix silence; the next effect, line, track or turning up the music opens it
+// again (and the paused track goes on where it was). Not in a web page, which may open its
+// audio only inside a touch.
 // Every call is reported to the trace with the events of the recording stand-in, so traces
 // read the same with and without a window.
 //
@@ -83,6 +91,12 @@ public:
     [[nodiscard]] bool effectPlaying(int id) const;
     // Whether a background track is loaded and running (false with the device closed).
     [[nodiscard]] bool musicPlaying() const;
+    // Whether it is held where it is because nobody can hear it (volume 0): the mixer then
+    // neither decodes nor copies it.
+    [[nodiscard]] bool musicPaused() const;
+    // Whether the device rests (closed while nothing sounds; see above).
+    [[nodiscard]] bool resting() const { return resting_; }
+    static constexpr double kRestAfterSeconds = 10;
     // Whether a spoken line is sounding, and the gain the ducking gives the music now.
     [[nodiscard]] bool speaking() const;
     [[nodiscard]] float duckGain() const { return ducking_.gain(); }
@@ -94,10 +108,27 @@ public:
     [[nodiscard]] bool musicFromMemory() const { return music_ && musicFromMemory_; }
 
 private:
+    struct Spec {
+        int rate = 0, channels = 0;
+        std::uint16_t format = 0;
+    };
+    static constexpr double kRestSlack = 1e-6;  // frame intervals add up with rounding
+
+    // Opens the mixer on the device; false with SDL_mixer's error.
+    bool openDevice(StderrCapture& capture);
+    // Nothing sounds, nor will without a call: the device is closed until wake().
+    [[nodiscard]] bool silent() const;
+    void rest();
+    // Opens the resting device again; `withMusic`: the paused track goes on where it was.
+    void wake(bool withMusic);
+    // Plays the track from `seconds` on, from memory where it is decoded and looped.
+    void startTrack(const std::string& path, bool loop, double seconds);
     [[nodiscard]] Mix_Chunk* chunk(const std::string& name);
     // Lets go of the effects played longest ago, not sounding and not `keep`, while the cache
     // holds more than its budget.
     void trimEffects(const Mix_Chunk* keep);
+    // Lets go of every decoded effect (at the end, or when the device's format changed).
+    void freeEffects();
     [[nodiscard]] Mix_Chunk* decodeEffect(const std::string& name, const std::string& bytes);
     [[nodiscard]] double decodedSeconds(const Mix_Chunk& c) const;
     [[nodiscard]] bool findable(const std::string& name);
@@ -123,6 +154,11 @@ private:
     std::map<std::string, CachedEffect> chunks_;
     std::size_t effectBytes_ = 0;
     std::uint64_t plays_ = 0;
+    bool resting_ = false;
+    double silentFor_ = 0;  // seconds of the game's time nothing sounded
+    double restAt_ = -1;    // where the track paused when the device went to rest (-1: none)
+    Spec spec_;             // what the device was opened with first
+    std::atomic<bool> decoding_{false};  // a track is being decoded in the device's format
     std::set<std::string> reported_;
     std::map<std::string, bool> findable_;  // with the device closed: whether the file exists
     std::vector<int> channelIds_;  // id of the effect each channel last started

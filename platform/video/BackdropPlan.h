@@ -17,7 +17,10 @@ namespace plat {
 //   least two of its pictures lie under what is redrawn (a copy costs what one opaque picture costs).
 // - Dropped on any change among its commands or their textures, a change of size, design size or
 //   clear colour, and whenever many new textures arrive at once (a scene loading: its memory goes
-//   first, as two scenes' pictures are then in memory together).
+//   first, as two scenes' pictures are then in memory together). After a change among its
+//   commands, those before the change are made into a backdrop again at once.
+// - Made again, longer, when the commands after it have stayed the same for 30 drawn frames too
+//   and one of them lies under what is redrawn (the pictures after a blinking eye).
 //
 // Main (rendering) thread only.
 class BackdropPlan {
@@ -43,12 +46,23 @@ public:
 
 private:
     [[nodiscard]] bool holds(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const;
+    // How many of its leading commands a backdrop that no longer holds still has in the list.
+    [[nodiscard]] std::size_t steadyPart(const std::vector<eng::DrawCommand>& list, DamageTracker& frame) const;
+    // While one is kept: whether to make it again with the steady commands after it.
+    [[nodiscard]] Step grow(const std::vector<eng::DrawCommand>& list, DamageTracker& frame);
+    // The first `count` commands up to the first clip marker.
+    [[nodiscard]] static std::size_t steadyQuads(const std::vector<eng::DrawCommand>& list, std::size_t count);
+    // Pictures among commands [from, to) that show under what is redrawn (counted up to kMinBackdrop).
+    [[nodiscard]] static std::size_t picturesUnder(const std::vector<eng::DrawCommand>& list, DamageTracker& frame,
+                                                   std::size_t from, std::size_t to);
 
     std::vector<eng::DrawCommand> list_;  // empty: no backdrop
     DrawnWith drawn_;
     std::size_t steadyCount_ = SIZE_MAX;  // leading commands unchanged over the frames counted
     int steadyFrames_ = 0;
     int steadyTextures_ = 0;  // live textures when the backdrop was made, or when counting began
+    std::size_t growCount_ = SIZE_MAX;  // while kept: leading commands unchanged over the frames counted
+    int growFrames_ = 0;
 };
 
 }  // namespace plat

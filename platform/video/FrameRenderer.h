@@ -20,6 +20,7 @@ struct FrameStats {
     bool full = false;    // the whole viewport was redrawn
     long pixels = 0;      // pixels redrawn
     bool backdrop = false;  // the kept backdrop stood in for the leading commands
+    int backdropCommands = 0;  // how many: the commands it stood in for
     int threads = 1;        // threads that drew it
 };
 

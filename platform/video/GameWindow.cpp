@@ -285,13 +285,39 @@ std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
 
 bool GameWindow::systemSize(int& width, int& height) const {
     if (!display_) return false;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(static_cast<Display*>(display_), drawable_, &root, &x, &y, &w, &h, &border, &depth)) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    if (systemWidth_ <= 0 || systemHeight_ <= 0) {
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!XGetGeometry(static_cast<Display*>(display_), drawable_, &root, &x, &y, &w, &h, &border, &depth)) return false;
+        systemWidth_ = static_cast<int>(w);
+        systemHeight_ = static_cast<int>(h);
+    }
+    width = systemWidth_;
+    height = systemHeight_;
     return true;
+}
+
+void GameWindow::followSystemWindow(void* display, unsigned long window) {
+    display_ = display;
+    drawable_ = window;
+    systemWidth_ = systemHeight_ = 0;
+    // The X events arrive as SDL_SYSWMEVENT: among them the window's configure notifications.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void GameWindow::noteEvent(const SDL_Event& e) {
+    if (!display_) return;
+    if (e.type == SDL_WINDOWEVENT) {
+        // Asked again once: SDL's own idea of the size may lead or lag the server's.
+        systemWidth_ = systemHeight_ = 0;
+    } else if (e.type == SDL_SYSWMEVENT && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (x.type == ConfigureNotify && x.xconfigure.window == drawable_) {
+            systemWidth_ = x.xconfigure.width;
+            systemHeight_ = x.xconfigure.height;
+        }
+    }
 }
 
 eng::Size GameWindow::windowSize() const {
@@ -309,6 +335,7 @@ void GameWindow::drawableSize(int& width, int& height) const {
 bool GameWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool GameWindow::setFullscreen(bool on) {
+    systemWidth_ = systemHeight_ = 0;
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
@@ -351,10 +378,8 @@ bool GameWindow::showCpuPictures(std::string* error) {
     // Sizes are still the X window's own where there is one (see drawableSize()).
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
-        display_ = info.info.x11.display;
-        drawable_ = info.info.x11.window;
-    }
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        followSystemWindow(info.info.x11.display, info.info.x11.window);
     return true;
 }
 
@@ -459,8 +484,7 @@ void GameWindow::findRegionCopy() {
     const auto fn = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA"));
     if (!fn) return;
     copyRegion_ = fn;
-    display_ = display;
-    drawable_ = drawable;
+    followSystemWindow(display, drawable);
 }
 
 void GameWindow::showRegions(const std::vector<PixelRect>& regions) {

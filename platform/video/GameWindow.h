@@ -12,6 +12,7 @@
 #include "platform/video/WindowOptions.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace plat {
 
@@ -43,7 +44,11 @@ public:
     // Where regions are copied, both sizes are the X window's own: without a window manager a
     // fullscreen window keeps its size while SDL reports the screen's, and a region copy that
     // reaches beyond the window's buffer is an X error.
+    // The X window's size is asked of the server once and then taken from the window's
+    // configure notifications (noteEvent), so that a frame or a touch costs no round trip.
     void drawableSize(int& width, int& height) const;
+    // Follows the window's events: its size as the window system reports it.
+    void noteEvent(const SDL_Event& event);
 
     [[nodiscard]] bool fullscreen() const;
     bool setFullscreen(bool on);
@@ -95,8 +100,10 @@ private:
     bool openGl(const WindowOptions& o, std::string* error);
     void closeGl();
     void findRegionCopy();
-    // The X window's size, asked of the server; false where regions are not copied.
+    // The X window's size (asked of the server when not known); false where there is none.
     [[nodiscard]] bool systemSize(int& width, int& height) const;
+    // Starts following the X window: its size from the server, then from its notifications.
+    void followSystemWindow(void* display, unsigned long window);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -105,6 +112,8 @@ private:
     void (*copyRegion_)() = nullptr;
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
+    // The X window's size as last reported; unknown (0) until asked, and after a window event.
+    mutable int systemWidth_ = 0, systemHeight_ = 0;
     bool cpuPictures_ = false;
     bool intoSurface_ = false;
     void* surface_ = nullptr;  // the SDL surface last shown into

@@ -324,6 +324,7 @@ void GlRenderer::drawPass(const std::vector<eng::DrawCommand>& list, const Pixel
     if (backdrop) {
         copyBackdrop(rect);
         stats_.backdrop = true;
+        stats_.backdropCommands = static_cast<int>(backdrop_.commands().size());
     }
     for (std::size_t i = start; i < list.size(); ++i) {
         const eng::DrawCommand& c = list[i];

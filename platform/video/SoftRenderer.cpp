@@ -85,6 +85,7 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
 
     stats_.full = full;
     stats_.backdrop = !backdrop_.commands().empty();
+    stats_.backdropCommands = static_cast<int>(backdrop_.commands().size());
     stats_.rects = static_cast<int>(rects.size());
     stats_.pixels = pixels;
     for (std::size_t i = 0; i < commands.size(); ++i)

@@ -94,6 +94,49 @@ TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
     EXPECT_GT(withBackdrop, 10) << "the three pictures that stay make a backdrop";
 }
 
+// Rain over a still backdrop changes more than half the window every frame: drawn whole on a
+// copy of the backdrop. When one of the backdrop's pictures changes for a moment (an eye that
+// blinks), what lies before it is made the backdrop again at once, in the same frame, and once the
+// blink has been over for a second the backdrop takes the blinking picture in again. Each frame
+// must look as a full redraw.
+TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
+    const std::vector<std::uint32_t> pictures = makeTextures();
+    plat::SoftRenderer tracked(0), reference(0);
+    reference.setFullRedraw(true);
+    std::vector<Item> items = backdropWorld();
+    items.pop_back();  // no opaque quad over the rest
+    items.pop_back();  // nor the animation
+    const std::size_t blinking = items.size() - 1;  // the third picture of the backdrop
+    const std::size_t firstDrop = items.size();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-30, 960), up(-60, 700);
+    for (int i = 0; i < 420; ++i)
+        items.push_back({across(random), up(random), 18, 46, 0.1f, 1, {200, 220, 255, 190}, eng::BlendMode::Alpha, -1});
+    eng::DrawList list;
+    int drawnWhole = 0, blinks = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (std::size_t i = firstDrop; i < items.size(); ++i) {
+            items[i].y -= 23;
+            if (items[i].y < -60) items[i].y += 760;
+        }
+        const bool blink = frame == 20 || frame == 26;  // once the backdrop is made, then soon after
+        items[blinking].colour.a = blink ? 120 : 255;
+        drawWorld(list, items, pictures);
+        tracked.render(list, 960, 640);
+        drawnWhole += tracked.lastFrame().full && tracked.lastFrame().backdrop;
+        if (blink) {
+            ++blinks;
+            EXPECT_TRUE(tracked.lastFrame().backdrop) << "frame " << frame << ": the pictures before the blink stay a backdrop";
+            EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(blinking)) << "frame " << frame;
+        }
+        reference.render(list, 960, 640);
+        ASSERT_TRUE(samePixels(tracked.readFrame(), reference.readFrame())) << "frame " << frame;
+    }
+    EXPECT_EQ(blinks, 2);
+    EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(firstDrop)) << "a second after the blink the backdrop holds the blinking picture again";
+    EXPECT_GE(drawnWhole, 25) << "the rain is drawn whole on the backdrop";
+}
+
 // A clip whose mask is one rectangle holding all that is drawn (a scroll view's window) is left
 // out of the stencil: the frame must be the one the stencil gives, as with the same window
 // marked by two quads, nested clips inside included.

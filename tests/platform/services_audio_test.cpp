@@ -96,13 +96,18 @@ TEST_F(MixerAudioTest, Mp3DecodesAsMusicAndAsEffect) {
     audio.playMusic("tune.mp3", true);
     EXPECT_TRUE(audio.musicPlaying());
     EXPECT_EQ(audio.musicTrack(), "tune.mp3");
-    audio.setMusicVolume(0.0f);  // muted, still running
+    EXPECT_FALSE(audio.musicPaused());
+    audio.setMusicVolume(0.0f);  // muted: still the track, held where it is
     EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_TRUE(audio.musicPaused());
     EXPECT_EQ(audio.musicVolume(), 0.0f);
     EXPECT_EQ(audio.musicTrack(), "tune.mp3");
-    audio.playMusic("tap.wav", false);  // a new start replaces the track
+    audio.playMusic("tap.wav", false);  // a new start replaces the track, and is held while muted
     EXPECT_EQ(audio.musicTrack(), "tap.wav");
     EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_TRUE(audio.musicPaused());
+    audio.setMusicVolume(0.5f);  // heard again: it goes on
+    EXPECT_FALSE(audio.musicPaused());
     audio.stopMusic();
     EXPECT_FALSE(audio.musicPlaying());
     EXPECT_EQ(audio.musicTrack(), "");
@@ -167,6 +172,60 @@ TEST_F(MixerAudioTest, ALoopedTrackGoesOnFromMemoryOnceDecodedAndStartsFromThere
     EXPECT_TRUE(audio.musicPlaying());
     audio.stopMusic();
     EXPECT_FALSE(audio.musicPlaying());
+    EXPECT_EQ(rec_.warnings(), 0);
+}
+
+// Nothing sounding for a while closes the device (its thread would mix silence); the next
+// sound opens it again, and a track paused because it was muted goes on where it was.
+TEST_F(MixerAudioTest, TheDeviceRestsWhileNothingSoundsAndWakesForTheNextSound) {
+    if (!haveMp3_) GTEST_SKIP() << "lame is not installed";
+    MixerAudio audio(engine_);
+    ASSERT_TRUE(audio.deviceOpen());
+    const double rest = MixerAudio::kRestAfterSeconds;
+    // A frame is wanted when the rest is due, none after it.
+    EXPECT_DOUBLE_EQ(audio.quietFor(), rest);
+    audio.update(static_cast<float>(rest / 2));
+    EXPECT_DOUBLE_EQ(audio.quietFor(), rest / 2);
+    audio.update(static_cast<float>(rest / 2));
+    EXPECT_TRUE(audio.resting());
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_GT(audio.quietFor(), 1e9);
+
+    // An effect wakes it, and keeps it awake while it sounds (looked at again now and then).
+    const int effect = audio.playEffect("tap.wav", true, 1, 0, 1);
+    EXPECT_FALSE(audio.resting());
+    EXPECT_TRUE(audio.effectPlaying(effect));
+    EXPECT_DOUBLE_EQ(audio.quietFor(), rest);
+    audio.update(static_cast<float>(2 * rest));
+    EXPECT_FALSE(audio.resting());
+    audio.stopEffect(effect);
+
+    // Music heard keeps it awake; muted, the track waits in the resting device.
+    audio.playMusic("tune.mp3", true);
+    ASSERT_TRUE(runMainThreadUntil(engine_, [&] { return audio.musicFromMemory(); }));
+    audio.update(static_cast<float>(2 * rest));
+    EXPECT_FALSE(audio.resting());
+    EXPECT_GT(audio.quietFor(), 1e9);
+    audio.setMusicVolume(0.0f);
+    EXPECT_TRUE(audio.musicPaused());
+    audio.update(static_cast<float>(rest));
+    EXPECT_TRUE(audio.resting());
+    EXPECT_EQ(audio.musicTrack(), "tune.mp3");
+    audio.setMusicVolume(0.7f);
+    EXPECT_FALSE(audio.resting());
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_FALSE(audio.musicPaused());
+    EXPECT_TRUE(audio.musicFromMemory());  // decoded once, kept across the rest
+
+    // A line starts the same way after a rest, and the music goes on with it.
+    audio.setMusicVolume(0.0f);
+    audio.update(static_cast<float>(rest));
+    ASSERT_TRUE(audio.resting());
+    audio.setMusicVolume(0.0f);  // still muted: it stays at rest
+    EXPECT_TRUE(audio.resting());
+    EXPECT_GT(audio.playSpeech("tap.wav", 1.0f), 0);
+    EXPECT_TRUE(audio.speaking());
+    EXPECT_TRUE(audio.musicPaused());
     EXPECT_EQ(rec_.warnings(), 0);
 }
 
