@@ -6,6 +6,7 @@
 
 #include "engine/input/InputRouter.h"
 #include "engine/util/Log.h"
+#include "platform/services/CpuFeatures.h"
 
 namespace plat {
 
@@ -40,6 +41,7 @@ SdlPointing::~SdlPointing() {
 
 void SdlPointing::openPads() {
     if (padsOpen_) return;
+    settleCpuFeatures();  // SDL may watch for pads on a thread of its own
     padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!padsOpen_) log_.warning(std::string("game controllers are not available: ") + SDL_GetError());
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/services/AudioTrace.h"
 #include "engine/util/Excerpt.h"
+#include "platform/services/CpuFeatures.h"
 #include "platform/services/StderrCapture.h"
 
 namespace plat {
@@ -133,6 +134,8 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
     generations_.assign(static_cast<std::size_t>(options_.channels), 0);
     if (!options_.openDevice) return;
 
+    // Before the device's thread and the music's decoder can ask SDL about the CPU at once.
+    settleCpuFeatures();
     // The sound system's libraries print their own reasons when there is no device.
     StderrCapture capture;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -471,6 +474,7 @@ void MixerAudio::decodeInBackground(const std::string& path, std::string file) {
     return;
 #endif
     if (decoder_.joinable()) decoder_.join();
+    settleCpuFeatures();
     auto work = [this, path, file = std::move(file), start = musicStarts_, limit = options_.musicInMemoryBytes, alive = std::weak_ptr<int>(alive_)] {
         std::shared_ptr<const DecodedTrack> wav = decodeWhole(file, limit);
         decoding_ = false;

@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/services/CpuFeatures.h"
 #include "platform/video/GlTextures.h"
 #include "platform/video/SoftCanvas.h"
 
@@ -142,6 +143,7 @@ bool fitsADisplay(int w, int h, std::string* error) {
 bool GameWindow::startVideo(std::string* error) {
     static bool up = false;
     if (up) return true;
+    settleCpuFeatures();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         setError(error, std::string("no display: ") + SDL_GetError());
         return false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/files/PngInfo.h"
+#include "platform/services/CpuFeatures.h"
 #include "platform/services/UsableCpus.h"
 #include "platform/video/GlTextures.h"
 
@@ -50,6 +51,7 @@ GlImageSource::~GlImageSource() {
 void GlImageSource::startWorkers() {
     if (!kWorkerThreads || !workers_.empty()) return;
     const unsigned n = std::clamp(usableCpus(), 2u, 5u) - 1;
+    settleCpuFeatures();  // the decoders' surfaces ask SDL about the CPU
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 
