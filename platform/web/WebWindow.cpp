@@ -103,6 +103,9 @@ std::uint32_t GameWindow::id() const { return SDL_GetWindowID(window_); }
 
 bool GameWindow::systemSize(int&, int&) const { return false; }
 
+// The canvas's size is SDL's own: nothing to follow.
+void GameWindow::noteEvent(const SDL_Event&) {}
+
 eng::Size GameWindow::windowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
