@@ -272,6 +272,9 @@
     };
     retryButton.onclick = () => location.reload();
     const loaded = attempt();
+    // Once everything is here, only the play button is left on the first screen (the bar keeps
+    // its place, so the button does not jump under a finger).
+    loaded.then((ok) => { if (ok) progress.style.visibility = "hidden"; });
 
     // A script plays at once; a child touches play first.
     const touched = script ? Promise.resolve() : new Promise((resolve) => {
