@@ -29,12 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kManifest = fs::path(HORSECARE_SOURCE_DIR) / ".." / "shared" / "assets-manifest.tsv";
+const fs::path kManifest = fs::path(HORSECARE_SOURCE_DIR) / "tests" / "assets" / "pack-contents.tsv";
 const fs::path kPack = fs::path(HORSECARE_BINARY_DIR) / "pack";
 const char* const kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
 
 struct Row {
-    std::string path, kind, notes;
+    std::string path, kind;
+    bool loops = false;
 };
 
 std::vector<Row> readManifest() {
@@ -43,17 +44,18 @@ std::vector<Row> readManifest() {
     std::string line;
     bool header = true;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
         if (header) {
             header = false;
             continue;
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::vector<std::string> cols;
         std::stringstream ss(line);
         std::string col;
         while (std::getline(ss, col, '\t')) cols.push_back(col);
         if (cols.size() < 2 || cols[0].empty()) continue;
-        rows.push_back({cols[0], cols[1], cols.size() >= 5 ? cols[4] : std::string()});
+        rows.push_back({cols[0], cols[1], cols.size() >= 3 && cols[2] == "yes"});
     }
     return rows;
 }
@@ -75,7 +77,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!fs::exists(kManifest)) GTEST_SKIP() << "no asset manifest at " << kManifest;
+        ASSERT_FALSE(rows_.empty()) << "no files listed in " << kManifest;
         if (!fs::is_directory(kPack)) GTEST_SKIP() << "no asset pack at " << kPack << " (build target asset_pack)";
     }
 
@@ -176,7 +178,7 @@ protected:
         return out;
     }
 
-    static bool looping(const Row& r) { return r.notes.rfind("looping", 0) == 0; }
+    static bool looping(const Row& r) { return r.loops; }
 
     static inline bool open_ = false;
     static inline int rate_ = 0, channels_ = 0;
@@ -449,7 +451,7 @@ TEST_F(PackCheck, AssetNamesInTheGameSourcesAreInThePack) {
             text << in.rdbuf();
             for (const auto& name : stringLiterals(text.str())) {
                 if (name.empty() || !looksLikeAssetName(name)) continue;
-                Row row{name, name.ends_with(".csb") ? "layout" : "", ""};
+                Row row{name, name.ends_with(".csb") ? "layout" : "", false};
                 bool found = false;
                 if (std::regex_search(name, number)) {
                     for (const char* k : {"0", "1"}) {
