@@ -50,3 +50,14 @@ function(horsecare_precompile target)
     target_precompile_headers(${target} PRIVATE ${horsecare_common_headers} ${ARGN})
   endif()
 endfunction()
+
+# TARGET reads the generated asset pack when it runs, so building it builds the pack. With Ninja
+# only its link waits for the pack: a dependency on the pack's target would hold back the
+# compiling of every one of its files until the pack is made (about a minute of one core).
+function(horsecare_needs_pack target)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
+  else()
+    add_dependencies(${target} asset_pack)
+  endif()
+endfunction()
