@@ -154,7 +154,7 @@ MixerAudio::MixerAudio(eng::Engine& engine, Options options) : engine_(engine), 
         sdlAudioInit_ = false;
         return;
     }
-    Mix_QuerySpec(&spec_.rate, &spec_.format, &spec_.channels);
+    Mix_QuerySpec(&deviceFormat_.rate, &deviceFormat_.format, &deviceFormat_.channels);
     applyMusicVolume();
 }
 
@@ -190,13 +190,13 @@ void MixerAudio::wake(bool withMusic) {
                         capture.text()));
         return;
     }
-    Spec now;
+    DeviceFormat now;
     Mix_QuerySpec(&now.rate, &now.format, &now.channels);
-    if (now.rate != spec_.rate || now.format != spec_.format || now.channels != spec_.channels) {
+    if (now != deviceFormat_) {
         // Another device (or format): what was decoded for the old one is decoded again.
         freeEffects();
         decodedTracks_.clear();
-        spec_ = now;
+        deviceFormat_ = now;
     }
     heardVolume_ = -1;
     if (withMusic && !track_.empty() && restAt_ >= 0) startTrack(track_, musicLoops_, restAt_);

@@ -108,9 +108,11 @@ public:
     [[nodiscard]] bool musicFromMemory() const { return music_ && musicFromMemory_; }
 
 private:
-    struct Spec {
+    // The sample rate, format and channels the device was opened with.
+    struct DeviceFormat {
         int rate = 0, channels = 0;
         std::uint16_t format = 0;
+        bool operator==(const DeviceFormat&) const = default;
     };
     static constexpr double kRestSlack = 1e-6;  // frame intervals add up with rounding
 
@@ -157,7 +159,7 @@ private:
     bool resting_ = false;
     double silentFor_ = 0;  // seconds of the game's time nothing sounded
     double restAt_ = -1;    // where the track paused when the device went to rest (-1: none)
-    Spec spec_;             // what the device was opened with first
+    DeviceFormat deviceFormat_;  // what the device was opened with first
     std::atomic<bool> decoding_{false};  // a track is being decoded in the device's format
     std::set<std::string> reported_;
     std::map<std::string, bool> findable_;  // with the device closed: whether the file exists
