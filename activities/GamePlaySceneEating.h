@@ -51,6 +51,9 @@ protected:
     bool sceneTouchBegan(eng::Vec2 at) override;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     void buildContent();
     void driftCloud();
     void arrive();

@@ -86,6 +86,9 @@ protected:
     void sceneTouchEnded(eng::Vec2 at) override;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     void burst();
     void pulse(eng::Node* node);
     void startIdleLoops();

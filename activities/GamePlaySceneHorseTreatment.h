@@ -65,6 +65,9 @@ protected:
     void sceneTouchEnded(eng::Vec2 at) override;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     void makeHorse();
     void makeTools();
     void makeXray();

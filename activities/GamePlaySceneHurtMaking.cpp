@@ -199,13 +199,13 @@ void GamePlaySceneHurtMaking::pressToolButton(int button) {
 
 void GamePlaySceneHurtMaking::traySwap() {
     auto button = [this](int n) { return toolButtons[nth(n)]; };
-    runAction(seq({wait(1), call([=, this] {
+    runAction(seq({wait(1), call([button] {
                        for (int n = 2; n <= 4; ++n) button(n)->runAction(glideTo(1, {60, 499}));
                    }),
-                   wait(1), call([=, this] {
+                   wait(1), call([button] {
                        for (int n = 1; n <= 4; ++n) button(n)->runAction(glideTo(1, {60, 760}));
                    }),
-                   wait(1), call([=, this] {
+                   wait(1), call([button] {
                        for (int n = 5; n <= 7; ++n) button(n)->runAction(glideTo(1, {60, 499}));
                    }),
                    wait(1), call([=, this] {

@@ -68,6 +68,9 @@ protected:
     void sceneTouchEnded(eng::Vec2 at) override;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     eng::Sprite* button(int k) const { return toolButtons[static_cast<std::size_t>(k - 1)]; }
 
     void boyTalks();

@@ -39,6 +39,9 @@ public:
     bool isOpen = false;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     // Closing, by the back key or by "no".
     void close(bool writeVisibleAtOnce);
 };

@@ -53,6 +53,9 @@ public:
     eng::ParticleSystem* tinyExplosion = nullptr;
 
 private:
+    // Only the init above sets this scene up; the layer's own, which takes nothing, stays hidden.
+    using eng::Layer::init;
+
     void showStars(eng::Node* scroll);
     void walk(float dx);
     void openBoards();
