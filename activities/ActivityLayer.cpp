@@ -1,5 +1,6 @@
 #include "activities/ActivityLayer.h"
 
+#include "app/CurrentEngine.h"
 #include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
 #include "app/Stars.h"
@@ -13,10 +14,6 @@
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Menu.h"
 #include "promotion/exitMenu.h"
-
-namespace {
-eng::Engine& engine() { return *eng::Engine::current(); }
-}  // namespace
 
 ActivityLayer::ActivityLayer(const Activity& row) : activity(row), frame(row.frame) { setName(row.name); }
 

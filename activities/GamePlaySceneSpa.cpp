@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/ActivityTools.h"
+#include "app/CurrentEngine.h"
 #include "app/Placing.h"
 #include "app/Steps.h"
 #include "engine/actions/Transform.h"
@@ -34,7 +35,6 @@ constexpr double kDropFalls[7] = {0.5, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3};
 using activityTools::numbered;
 std::string buttonImage(int k) { return numbered("Spa/button/", k); }
 
-eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
 GamePlaySceneSpa::GamePlaySceneSpa() : ActivityLayer(activityNamed("GamePlaySceneSpa")) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/CurrentEngine.h"
 #include "app/SettingsKeys.h"
 #include "app/SpokenLines.h"
 #include "app/Volumes.h"
@@ -17,8 +18,6 @@
 #include "engine/ui/Menu.h"
 
 namespace {
-
-eng::Engine& engine() { return *eng::Engine::current(); }
 
 constexpr float kFadeSeconds = 0.5f;
 // How far (in scene units) a finger must be from an eye for its pupil to move about 0.7 r.

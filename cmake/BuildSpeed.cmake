@@ -13,9 +13,7 @@ endif()
 # Files compiled on their own all the same: each has a helper of the same name as a file it would
 # be grouped with, or must see its headers before anyone else does (paths from the source root).
 set(horsecare_unity_alone
-  promotion/exitMenu.cpp scenes/MainMenu.cpp scenes/ParentsCorner.cpp scenes/GamePlaySceneSelection.cpp
-  activities/GamePlaySceneSpa.cpp
-  activities/GamePlaySceneHurtMaking.cpp activities/GamePlaySceneHorseRiding_hoofShoeing.cpp app/Music.cpp
+  activities/GamePlaySceneHurtMaking.cpp activities/GamePlaySceneHorseRiding_hoofShoeing.cpp
   platform/video/GlRenderer.cpp
   tests/engine/frame_schedule_test.cpp tests/platform/services_language_test.cpp
   tests/platform/render_soft_test.cpp tests/platform/render_gl_test.cpp tests/game/hut_painting_test.cpp

@@ -1,5 +1,6 @@
 #include "promotion/Promotion.h"
 
+#include "app/CurrentEngine.h"
 #include "app/Settings.h"
 #include "engine/core/Engine.h"
 
@@ -12,7 +13,6 @@ const char* const Promotion::kFeedAddress = HORSECARE_FEED_ADDRESS;
 
 namespace {
 constexpr long kConnectTimeoutSeconds = 4;
-eng::Engine& engine() { return *eng::Engine::current(); }
 }  // namespace
 
 Promotion* Promotion::get() {

@@ -1,5 +1,6 @@
 #include "promotion/exitMenu.h"
 
+#include "app/CurrentEngine.h"
 #include "app/Settings.h"
 #include "app/Steps.h"
 #include "engine/content/Layout.h"
@@ -11,7 +12,6 @@
 using namespace steps;
 
 namespace {
-eng::Engine& engine() { return *eng::Engine::current(); }
 template <class Key>
 void setFlag(const Key& key, bool value) { Settings().write(key, value); }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "activities/Activities.h"
+#include "app/CurrentEngine.h"
 #include "app/SceneFrame.h"
 #include "app/SceneListeners.h"
 #include "app/Stars.h"
@@ -22,10 +23,6 @@
 #include "scenes/MainMenu.h"
 
 using namespace steps;
-
-namespace {
-eng::Engine& engine() { return *eng::Engine::current(); }
-}  // namespace
 
 std::shared_ptr<eng::Scene> GamePlaySceneSelection::createScene() {
     auto scene = eng::Scene::createWithPhysics();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/CurrentEngine.h"
 #include "app/Placing.h"
 #include "app/Root.h"
 #include "app/SceneFrame.h"
@@ -21,8 +22,6 @@
 #include "scenes/ParentsCorner.h"
 
 namespace {
-eng::Engine& engine() { return *eng::Engine::current(); }
-
 eng::TimedActionPtr sequence(std::vector<eng::TimedActionPtr> steps) {
     return std::make_shared<eng::Sequence>(std::move(steps));
 }

@@ -1,5 +1,6 @@
 #include "scenes/ParentsCorner.h"
 
+#include "app/CurrentEngine.h"
 #include "app/Language.h"
 #include "app/Placing.h"
 #include "app/SceneFrame.h"
@@ -12,8 +13,6 @@
 #include "scenes/MainMenu.h"
 
 namespace {
-eng::Engine& engine() { return *eng::Engine::current(); }
-
 // What each choice is heard with: a spoken line for the voices and the language, a whinny for
 // the sounds (the music is heard as it is).
 constexpr const char* kVoiceSample = "sounds/expressionSound/5.mp3";
