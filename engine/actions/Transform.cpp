@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/Node.h"
 
@@ -27,7 +28,7 @@ double evenBehind(const TimedAction& a, double t, double units, const Sight& sig
 }
 
 double distance(Vec2 a, Vec2 b) { return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y); }
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // Seconds from `t` (ahead, or back when `back`) until a byte going evenly from `a` to `b` over
 // the action shows another value than at `t` (the values are rounded to the nearest).
@@ -117,7 +118,6 @@ void TintTo::start(Node* target) { TimedAction::start(target); from_ = target->c
 void TintTo::update(double p) {
     target_->setColor({lerpByte(from_.r, to_.r, p), lerpByte(from_.g, to_.g, p), lerpByte(from_.b, to_.b, p)});
 }
-
 
 double TintTo::quietAt(double t, const Sight&) const {
     return std::min({byteSteady(*this, t, from_.r, to_.r, false), byteSteady(*this, t, from_.g, to_.g, false),

@@ -376,7 +376,8 @@ double Node::quietFor(bool hidden, double pixelsPerUnit, double pixelsPerDesignU
         q = std::min(q, due <= 0 ? 0.0 : std::max(0.0, due - t->elapsed));
     }
     // A child's coordinates are this node's, magnified by its scale.
-    const double inside = pixelsPerUnit * std::max(std::abs(scaleX_), std::abs(scaleY_));
+    const double inside =
+        std::isfinite(pixelsPerUnit) ? pixelsPerUnit * std::max(std::abs(scaleX_), std::abs(scaleY_)) : pixelsPerUnit;
     for (const auto& c : children_) {
         if (q <= 0) break;
         q = std::min(q, c->quietFor(hidden, inside, pixelsPerDesignUnit));
