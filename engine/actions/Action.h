@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/actions/Sight.h"
+
 namespace eng {
 
 class Node;
@@ -18,9 +20,10 @@ public:
     // Stopped actions never step again.
     virtual void stop() { stopped_ = true; }
 
-    // Seconds from now during which stepping this action changes nothing on screen and calls
-    // nothing (a wait): the frame loop may sleep that long. 0 (the default): every step may.
-    [[nodiscard]] virtual double quietFor() const { return 0.0; }
+    // Seconds from now during which stepping this action changes nothing that shows on screen
+    // (what it moves stays within a pixel of where it is drawn now, see Sight) and calls nothing
+    // (a wait): the frame loop may sleep that long. 0 (the default): every step may.
+    [[nodiscard]] virtual double quietFor(const Sight& /*sight*/) const { return 0.0; }
     // Whether the action only changes how its node looks and where it lies (place, size, turn,
     // opacity, tint, picture): no callbacks, no showing, hiding or removing. Such actions of a
     // hidden node change no frame, so the loop may sleep over them.
@@ -54,12 +57,12 @@ public:
     // Sets the state for progress p (0: start, 1: end; easings may go beyond).
     virtual void update(double p) = 0;
 
-    [[nodiscard]] double quietFor() const override { return finished_ ? 0.0 : quietAt(elapsed_); }
+    [[nodiscard]] double quietFor(const Sight& sight) const override { return finished_ ? 0.0 : quietAt(elapsed_, sight); }
     // The same at `t` seconds into the action (composites ask their parts this way). Never
     // beyond the end of the action, whose last step may do something.
-    [[nodiscard]] virtual double quietAt(double /*t*/) const { return 0.0; }
+    [[nodiscard]] virtual double quietAt(double /*t*/, const Sight& /*sight*/) const { return 0.0; }
     // How far back from `t` the same quiet span reaches (easings may swing back over it).
-    [[nodiscard]] virtual double quietBefore(double /*t*/) const { return 0.0; }
+    [[nodiscard]] virtual double quietBefore(double /*t*/, const Sight& /*sight*/) const { return 0.0; }
 
     [[nodiscard]] double duration() const { return duration_; }
     [[nodiscard]] double elapsed() const { return elapsed_; }

@@ -85,20 +85,23 @@ std::size_t Sequence::stepAt(double t) const {
     return steps_.size() - 1;
 }
 
-double Sequence::quietAt(double t) const {
+double Sequence::quietAt(double t, const Sight& sight) const {
     if (steps_.empty() || t >= duration() - kTimeEpsilon) return 0.0;
     const std::size_t k = stepAt(t);
+    // A step that has not begun has not taken its start values yet: its first step counts.
+    if (!begun_[k]) return 0.0;
     const double startT = ends_[k] - steps_[k]->duration();
     // The next step begins when this one ends.
-    return std::min(steps_[k]->quietAt(t - startT), ends_[k] - t);
+    return std::min(steps_[k]->quietAt(t - startT, sight), ends_[k] - t);
 }
 
-double Sequence::quietBefore(double t) const {
+double Sequence::quietBefore(double t, const Sight& sight) const {
     if (steps_.empty() || t >= duration() - kTimeEpsilon) return 0.0;
     const std::size_t k = stepAt(t);
+    if (!begun_[k]) return 0.0;
     const double startT = ends_[k] - steps_[k]->duration();
     // Going back past this step's start rewinds the one before.
-    return std::min(steps_[k]->quietBefore(t - startT), std::max(0.0, t - startT));
+    return std::min(steps_[k]->quietBefore(t - startT, sight), std::max(0.0, t - startT));
 }
 
 // ---- Spawn ----
@@ -135,12 +138,12 @@ void Spawn::update(double p) {
     }
 }
 
-double Spawn::quietAt(double t) const {
+double Spawn::quietAt(double t, const Sight& sight) const {
     if (t >= duration() - kTimeEpsilon) return 0.0;
     double q = duration() - t;
     // Parts that have ended only hold their end state.
     for (const auto& s : parts_) {
-        if (t < s->duration() - kTimeEpsilon) q = std::min(q, s->quietAt(t));
+        if (t < s->duration() - kTimeEpsilon) q = std::min(q, s->quietAt(t, sight));
     }
     return q;
 }
@@ -193,20 +196,20 @@ void Repeat::update(double p) {
     inner_->update(local);
 }
 
-double Repeat::quietAt(double t) const {
+double Repeat::quietAt(double t, const Sight& sight) const {
     if (!inner_ || times_ == 0 || t >= duration() - kTimeEpsilon) return 0.0;
     const double d = inner_->duration();
     if (d <= 0) return 0.0;
     const double local = t - std::floor(t / d) * d;
-    return std::min(inner_->quietAt(local), d - local);
+    return std::min(inner_->quietAt(local, sight), d - local);
 }
 
-double Repeat::quietBefore(double t) const {
+double Repeat::quietBefore(double t, const Sight& sight) const {
     if (!inner_ || times_ == 0 || t >= duration() - kTimeEpsilon) return 0.0;
     const double d = inner_->duration();
     if (d <= 0) return 0.0;
     const double local = t - std::floor(t / d) * d;
-    return std::min(inner_->quietBefore(local), local);
+    return std::min(inner_->quietBefore(local, sight), local);
 }
 
 // ---- RepeatForever ----

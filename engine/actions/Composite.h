@@ -20,8 +20,8 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
-    [[nodiscard]] double quietAt(double t) const override;
-    [[nodiscard]] double quietBefore(double t) const override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return allOnlyLook(steps_); }
 
 private:
@@ -42,7 +42,7 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
-    [[nodiscard]] double quietAt(double t) const override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return allOnlyLook(parts_); }
 
 private:
@@ -56,8 +56,8 @@ public:
     void start(Node* target) override;
     void stop() override;
     void update(double p) override;
-    [[nodiscard]] double quietAt(double t) const override;
-    [[nodiscard]] double quietBefore(double t) const override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return inner_ && inner_->onlyLooks(); }
     [[nodiscard]] std::uint32_t times() const { return times_; }
 
@@ -74,7 +74,7 @@ public:
     void start(Node* target) override;
     bool step(double dt) override;
     void stop() override;
-    [[nodiscard]] double quietFor() const override { return inner_ ? inner_->quietFor() : 0.0; }
+    [[nodiscard]] double quietFor(const Sight& sight) const override { return inner_ ? inner_->quietFor(sight) : 0.0; }
     [[nodiscard]] bool onlyLooks() const override { return inner_ && inner_->onlyLooks(); }
 
 private:

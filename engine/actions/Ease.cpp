@@ -75,13 +75,13 @@ void Eased::update(double p) {
     if (inner_) inner_->update(p >= 1.0 ? 1.0 : curve_(p));
 }
 
-double Eased::quietAt(double t) const {
+double Eased::quietAt(double t, const Sight& sight) const {
     const double d = duration();
     if (!inner_ || d <= 0 || t >= d - kTimeEpsilon) return 0.0;
     const double from = curve_(t / d) * d;
-    const double ahead = inner_->quietAt(from);
+    const double ahead = inner_->quietAt(from, sight);
     if (ahead <= 0) return 0.0;
-    const double lowest = from - inner_->quietBefore(from), highest = from + ahead;
+    const double lowest = from - inner_->quietBefore(from, sight), highest = from + ahead;
     constexpr double kStep = 1.0 / 240;
     double q = 0;
     while (t + q + kStep < d) {

@@ -24,7 +24,7 @@ public:
     void update(double p) override;
     // Quiet while the eased time stays inside the inner action's quiet span, on either side
     // (the curve is followed in steps of a quarter of a 60 Hz frame).
-    [[nodiscard]] double quietAt(double t) const override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return inner_ && inner_->onlyLooks(); }
 
     [[nodiscard]] static std::shared_ptr<Eased> cubicInOut(TimedActionPtr inner);

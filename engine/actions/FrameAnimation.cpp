@@ -92,4 +92,34 @@ void FrameAnimation::update(double p) {
     show(*sprite, static_cast<std::size_t>(index));
 }
 
+double FrameAnimation::delay() const {
+    const double pictures = static_cast<double>(frameCount()) * loops_;
+    return pictures > 0 ? duration() / pictures : 0.0;
+}
+
+double FrameAnimation::picturesBefore(double t) const { return std::floor(std::max(0.0, t) / delay() + kTimeEpsilon); }
+
+bool FrameAnimation::showing(std::size_t index) const {
+    const auto* sprite = dynamic_cast<const Sprite*>(target_);
+    if (!sprite || shown_ != static_cast<int>(index)) return false;
+    return files_.empty() ? sprite->texture() == frames_[index] : sprite->pictureName() == files_[index];
+}
+
+double FrameAnimation::quietAt(double t, const Sight&) const {
+    const std::size_t count = frameCount();
+    if (count == 0 || loops_ == 0 || !(delay() > 0)) return 0.0;
+    const double before = picturesBefore(t);
+    const auto index = static_cast<std::size_t>(std::fmod(before, static_cast<double>(count)));
+    if (!showing(index)) return 0.0;
+    return std::max(0.0, std::min((before + 1) * delay(), duration()) - t);
+}
+
+double FrameAnimation::quietBefore(double t, const Sight&) const {
+    const std::size_t count = frameCount();
+    if (count == 0 || loops_ == 0 || !(delay() > 0)) return 0.0;
+    const double before = picturesBefore(t);
+    if (!showing(static_cast<std::size_t>(std::fmod(before, static_cast<double>(count))))) return 0.0;
+    return std::max(0.0, t - before * delay());
+}
+
 }  // namespace eng

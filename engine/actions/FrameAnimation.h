@@ -31,12 +31,19 @@ public:
     void update(double p) override;
     void stop() override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
+    // Quiet between two changes of picture, once the picture due is on show.
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] std::size_t frameCount() const { return files_.empty() ? frames_.size() : files_.size(); }
     [[nodiscard]] const std::vector<TexturePtr>& frames() const { return frames_; }
     [[nodiscard]] const std::vector<std::string>& files() const { return files_; }
 
 private:
     void show(Sprite& sprite, std::size_t index);
+    // Seconds each picture is shown, and the number of pictures shown before `t` seconds in.
+    [[nodiscard]] double delay() const;
+    [[nodiscard]] double picturesBefore(double t) const;
+    [[nodiscard]] bool showing(std::size_t index) const;
     void keep(std::size_t index, const TexturePtr& picture);
 
     std::vector<TexturePtr> frames_;

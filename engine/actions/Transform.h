@@ -8,12 +8,17 @@
 
 namespace eng {
 
+// Moves, resizes and turns are quiet while what they move stays within a pixel of where it is
+// drawn (Sight); fades and tints while their colour stays on the same step of 256.
+
 // Moves to a point.
 class MoveTo : public TimedAction {
 public:
     MoveTo(double d, Vec2 to) : TimedAction(d), to_(to) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Vec2 from_, to_;
@@ -27,6 +32,8 @@ public:
     MoveBy(double d, Vec2 delta) : TimedAction(d), delta_(delta) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Vec2 delta_;
@@ -40,6 +47,8 @@ public:
     ScaleTo(double d, float sx, float sy) : TimedAction(d), toX_(sx), toY_(sy) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float fromX_ = 1, fromY_ = 1, toX_, toY_;
@@ -51,6 +60,8 @@ public:
     RotateBy(double d, float degrees) : TimedAction(d), by_(degrees) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float from_ = 0, by_;
@@ -61,6 +72,8 @@ public:
     RotateTo(double d, float degrees) : TimedAction(d), to_(degrees) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     float from_ = 0, to_;
@@ -71,6 +84,8 @@ public:
     FadeTo(double d, std::uint8_t opacity) : TimedAction(d), to_(opacity) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     std::uint8_t from_ = 255, to_;
@@ -81,6 +96,8 @@ public:
     TintTo(double d, Color3 color) : TimedAction(d), to_(color) {}
     void start(Node* target) override;
     void update(double p) override;
+    [[nodiscard]] double quietAt(double t, const Sight& sight) const override;
+    [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
     Color3 from_, to_;
@@ -92,8 +109,8 @@ public:
     explicit Wait(double d) : TimedAction(d) {}
     void update(double) override {}
     [[nodiscard]] bool onlyLooks() const override { return true; }
-    [[nodiscard]] double quietAt(double t) const override { return std::max(0.0, duration() - t); }
-    [[nodiscard]] double quietBefore(double t) const override { return std::max(0.0, t); }
+    [[nodiscard]] double quietAt(double t, const Sight&) const override { return std::max(0.0, duration() - t); }
+    [[nodiscard]] double quietBefore(double t, const Sight&) const override { return std::max(0.0, t); }
 };
 
 }  // namespace eng

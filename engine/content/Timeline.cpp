@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/actions/Ease.h"
@@ -47,6 +48,47 @@ double bounceInOut(double t) { return easing::bounceInOut(t); }
 double expoInOut(double t) { return easing::exponentialInOut(t); }
 double circInOut(double t) { return easing::circleInOut(t); }
 double elasticInOut(double t) { return easing::elasticInOut(t, 0.3); }
+
+// A track's value at a frame: the key at or before it, eased towards the next one.
+struct TrackValue {
+    float x = 0, y = 0;
+    const TimelineData::Key* key = nullptr;  // the key at or before the frame (the first before any)
+};
+TrackValue valueAt(const std::vector<TimelineData::Key>& keys, int frame) {
+    std::size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].frame <= frame) ++i;
+    const TimelineData::Key& k = keys[i];
+    TrackValue v{k.x, k.y, &k};
+    if (frame > k.frame && i + 1 < keys.size() && !k.hold) {
+        const TimelineData::Key& n = keys[i + 1];
+        double t = static_cast<double>(frame - k.frame) / static_cast<double>(n.frame - k.frame);
+        if (k.ease) t = k.ease(t);
+        v.x = static_cast<float>(k.x + (n.x - k.x) * t);
+        v.y = static_cast<float>(k.y + (n.y - k.y) * t);
+    }
+    return v;
+}
+
+std::uint8_t opacityOf(float x) { return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 255.0f))); }
+
+// Whether the track's node, posed at frame `b` instead of `a`, is drawn visibly otherwise.
+bool showsChange(const TimelineData::Track& track, const TrackValue& a, const TrackValue& b, const Sight& sight) {
+    using P = TimelineData::Property;
+    const double pixels = sight.pixelsPerUnit;
+    switch (track.property) {
+        case P::Position: return std::hypot(b.x - a.x, b.y - a.y) * pixels >= Sight::kPixel;
+        case P::Scale: return std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) * sight.reach() * pixels >= Sight::kPixel;
+        case P::Rotation: {
+            const Node* n = sight.node;
+            const double scale = n ? std::max(std::abs(n->scaleX()), std::abs(n->scaleY())) : 1.0;
+            return std::abs(b.x - a.x) * std::numbers::pi / 180 * sight.reach() * scale * pixels >= Sight::kPixel;
+        }
+        case P::Opacity: return opacityOf(a.x) != opacityOf(b.x);
+        case P::Visible: return a.key->on != b.key->on;
+        case P::Image: return a.key->image != b.key->image;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -176,49 +218,75 @@ bool Timeline::step(double dt) {
     return false;  // a timeline stays on its node until stopped
 }
 
+bool Timeline::applies(const TimelineData::Track& track, bool allTracks) const {
+    if (track.keys.empty()) return false;
+    if (allTracks) return true;
+    return std::any_of(track.keys.begin(), track.keys.end(),
+                       [&](const TimelineData::Key& k) { return k.frame >= start_ && k.frame <= end_; });
+}
+
+int Timeline::frameAfter(long long frames, bool& finished) const {
+    const int length = end_ - start_;
+    finished = false;
+    if (loop_) return length > 0 ? start_ + static_cast<int>(frames % length) : start_;
+    if (frames >= length) {
+        finished = true;
+        return end_;
+    }
+    return start_ + static_cast<int>(frames);
+}
+
 void Timeline::apply(int frame, bool allTracks) {
     if (frame == applied_) return;
     applied_ = frame;
     // Keep the nodes alive while they change.
     for (const Bound& b : bound_) {
-        const auto& keys = b.track->keys;
-        if (keys.empty()) continue;
-        if (!allTracks) {
-            const bool inRange = std::any_of(keys.begin(), keys.end(), [&](const TimelineData::Key& k) {
-                return k.frame >= start_ && k.frame <= end_;
-            });
-            if (!inRange) continue;
-        }
+        if (!applies(*b.track, allTracks)) continue;
         const NodePtr node = b.node.lock();
         if (!node) continue;
-        // The key at or before the frame, and the one after.
-        std::size_t i = 0;
-        while (i + 1 < keys.size() && keys[i + 1].frame <= frame) ++i;
-        const TimelineData::Key& k = keys[i];
-        float x = k.x, y = k.y;
-        if (frame > k.frame && i + 1 < keys.size() && !k.hold) {
-            const TimelineData::Key& n = keys[i + 1];
-            double t = static_cast<double>(frame - k.frame) / static_cast<double>(n.frame - k.frame);
-            if (k.ease) t = k.ease(t);
-            x = static_cast<float>(k.x + (n.x - k.x) * t);
-            y = static_cast<float>(k.y + (n.y - k.y) * t);
-        } else if (frame < k.frame) {
-            x = k.x;  // before the first key: its value
-            y = k.y;
-        }
+        const TrackValue v = valueAt(b.track->keys, frame);
         switch (b.track->property) {
-            case TimelineData::Property::Position: node->setPosition(x, y); break;
-            case TimelineData::Property::Scale: node->setScale(x, y); break;
-            case TimelineData::Property::Rotation: node->setRotation(x); break;
-            case TimelineData::Property::Opacity:
-                node->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 255.0f))));
-                break;
-            case TimelineData::Property::Visible: node->setVisible(k.on); break;
+            case TimelineData::Property::Position: node->setPosition(v.x, v.y); break;
+            case TimelineData::Property::Scale: node->setScale(v.x, v.y); break;
+            case TimelineData::Property::Rotation: node->setRotation(v.x); break;
+            case TimelineData::Property::Opacity: node->setOpacity(opacityOf(v.x)); break;
+            case TimelineData::Property::Visible: node->setVisible(v.key->on); break;
             case TimelineData::Property::Image:
-                if (auto* s = dynamic_cast<Sprite*>(node.get()); s && s->pictureName() != k.image) s->setPicture(k.image);
+                if (auto* s = dynamic_cast<Sprite*>(node.get()); s && s->pictureName() != v.key->image) s->setPicture(v.key->image);
                 break;
         }
     }
+}
+
+double Timeline::quietFor(const Sight& sight) const {
+    if (!playing()) return std::numeric_limits<double>::infinity();
+    // A pose not yet shown (just played, or moved since) is due at once.
+    const double fps = data_->fps;
+    if (!(fps > 0) || applied_ != frame_) return 0.0;
+    const auto done = static_cast<long long>(std::floor(elapsed_ * fps + 1e-6));
+    // The frames of the next two seconds at most; a longer calm is looked at again then.
+    const long long lookahead = std::max(1LL, static_cast<long long>(std::ceil(2 * fps)));
+    std::vector<Sight> sights;
+    sights.reserve(bound_.size());
+    for (const Bound& b : bound_) {
+        const NodePtr node = b.node.lock();
+        sights.push_back(node ? sight.of(*node) : Sight{});
+    }
+    long long n = done + 1;
+    for (; n <= done + lookahead; ++n) {
+        bool finished = false;
+        const int f = frameAfter(n, finished);
+        if (finished) break;
+        bool changed = false;
+        for (std::size_t i = 0; i < bound_.size() && !changed; ++i) {
+            const auto& track = *bound_[i].track;
+            if (!applies(track, false) || bound_[i].node.expired()) continue;
+            changed = showsChange(track, valueAt(track.keys, frame_), valueAt(track.keys, f), sights[i]);
+        }
+        if (changed) break;
+    }
+    // Frame n is reached once `elapsed_` has grown to n frames (a hair early, as step() counts).
+    return std::max(0.0, (static_cast<double>(n) - 1e-6) / fps - elapsed_);
 }
 
 }  // namespace eng

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +56,10 @@ public:
     void start(Node* target) override;
     bool step(double dt) override;
     void stop() override;
-    // A timeline that is not playing does nothing.
-    [[nodiscard]] double quietFor() const override {
-        return playing() ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+    // A timeline that is not playing does nothing; one that plays is quiet until the first of
+    // its coming frames that moves a node by a pixel (Sight), changes an opacity, a picture or
+    // a visibility, or ends the animation.
+    [[nodiscard]] double quietFor(const Sight& sight) const override;
 
     // Plays the named animation from its first frame; false (and a log line) if there is none.
     bool play(const std::string& animation, bool loop);
@@ -84,6 +83,10 @@ private:
     };
     void bind(Node* target);
     void apply(int frame, bool allTracks);
+    // Whether the track takes part in the animation playing (or in every pose, `allTracks`).
+    [[nodiscard]] bool applies(const TimelineData::Track& track, bool allTracks) const;
+    // The frame shown after `frames` whole frames of the animation playing, and whether it ends it.
+    [[nodiscard]] int frameAfter(long long frames, bool& finished) const;
     void ensureRunning();
 
     std::shared_ptr<const TimelineData> data_;

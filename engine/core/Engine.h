@@ -53,9 +53,10 @@ public:
     // One frame of the game: work handed over by other threads, the pointer's motion, the
     // scenes, then the audio engine's frame (the music's ducking).
     void tick(float dt);
-    // Seconds from now during which ticks would change nothing on screen and call nothing, so
-    // that a frame loop may sleep (see eng::FrameSchedule): 0 while anything may change the next
-    // frame (work handed over, the pointer moved by held keys, a fade, an action, particles);
+    // Seconds from now during which ticks would change nothing that shows on screen (nothing
+    // moves by a pixel) and call nothing, so that a frame loop may sleep (see
+    // eng::FrameSchedule): 0 while anything may change the next frame (work handed over, the
+    // pointer moved by held keys, a fade, an action, particles);
     // else the time to the next due timer or waiting action; infinity when only input or work
     // handed over can change anything.
     [[nodiscard]] double quietFor() const;

@@ -360,23 +360,27 @@ void Node::advanceSelf(double dt) {
     onFrame(static_cast<float>(dt));
 }
 
-double Node::quietFor(bool hidden) const {
+double Node::quietFor(bool hidden, double pixelsPerUnit, double pixelsPerDesignUnit) const {
     if (!running_) return std::numeric_limits<double>::infinity();
     hidden = hidden || !visible_;
     if (!hidden && changesByItself()) return 0.0;
     double q = std::numeric_limits<double>::infinity();
+    const Sight sight{pixelsPerUnit, pixelsPerDesignUnit, this};
     for (const auto& a : actions_) {
         if (a->stopped() || (hidden && a->onlyLooks())) continue;
-        q = std::min(q, a->quietFor());
+        q = std::min(q, a->quietFor(sight));
     }
     for (const auto& t : timers_) {
         if (t->cancelled) continue;
         const double due = t->started ? t->interval : (t->delay > 0 ? t->delay : t->interval);
         q = std::min(q, due <= 0 ? 0.0 : std::max(0.0, due - t->elapsed));
     }
+    // A child's coordinates are this node's, magnified by its scale.
+    const double inside =
+        std::isfinite(pixelsPerUnit) ? pixelsPerUnit * std::max(std::abs(scaleX_), std::abs(scaleY_)) : pixelsPerUnit;
     for (const auto& c : children_) {
         if (q <= 0) break;
-        q = std::min(q, c->quietFor(hidden));
+        q = std::min(q, c->quietFor(hidden, inside, pixelsPerDesignUnit));
     }
     return q;
 }

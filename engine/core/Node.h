@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Sight.h"
 #include "engine/core/Affine.h"
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
@@ -148,10 +149,14 @@ public:
     // Seconds from now during which advancing this subtree changes nothing on screen and calls
     // nothing, so a frame loop may sleep: 0 while an action, an every-frame timer or a node's
     // own frame work (particles, a scroll's inertia) may change the next frame; else the time
-    // to the next due timer or waiting action; infinity when nothing is due at all.
-    // Hidden nodes count only with what calls something (timers, actions that are more than
-    // looks, see Action::onlyLooks).
-    [[nodiscard]] double quietFor() const { return quietFor(false); }
+    // to the next due timer, waiting action or visible step of an action; infinity when nothing
+    // is due at all. Hidden nodes count only with what calls something (timers, actions that
+    // are more than looks, see Action::onlyLooks). `pixelsPerUnit`: screen pixels per unit of
+    // this node's parent's coordinates, so that a move counts once it reaches a pixel (see
+    // Sight); by default every change counts.
+    [[nodiscard]] double quietFor(double pixelsPerUnit = Sight::kEveryChange) const {
+        return quietFor(false, pixelsPerUnit, pixelsPerUnit);
+    }
 
     // Steps this node's actions and timers, then its children's, by dt seconds (several frames'
     // worth at once only over a quiet span, see quietFor).
@@ -187,7 +192,7 @@ private:
     void detachChild(std::size_t index, bool cleanup);
     void sortChildren() const;
     void advanceSelf(double dt);
-    [[nodiscard]] double quietFor(bool hidden) const;
+    [[nodiscard]] double quietFor(bool hidden, double pixelsPerUnit, double pixelsPerDesignUnit) const;
     void stopEverything();
 
     Node* parent_ = nullptr;

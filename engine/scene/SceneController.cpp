@@ -119,7 +119,11 @@ void SceneController::tick(float dt) {
 double SceneController::quietFor() const {
     // A fade changes every frame; a hook after each tick wants every one.
     if (incoming_ || afterTick_) return 0.0;
-    return running_ ? running_->quietFor() : std::numeric_limits<double>::infinity();
+    if (!running_) return std::numeric_limits<double>::infinity();
+    // The design area fills the view: a design unit is that many of the view's pixels.
+    const double pixels = std::max(viewSize_.width / std::max(designSize_.width, 1.0f),
+                                   viewSize_.height / std::max(designSize_.height, 1.0f));
+    return running_->quietFor(pixels > 0 ? pixels : Sight::kEveryChange);
 }
 
 void SceneController::passQuiet(double seconds) {

@@ -42,11 +42,13 @@ public:
 
     // One frame: hand-over work, scene advance, fade progress. Does nothing while the loop is stopped.
     void tick(float dt);
-    // Seconds during which frames would change nothing (Node::quietFor of the running scene;
-    // 0 during a fade or with an after-tick hook; infinity without a scene).
+    // Seconds during which frames would change nothing that shows (Node::quietFor of the
+    // running scene, a move counting once it reaches a pixel of the view; 0 during a fade or
+    // with an after-tick hook; infinity without a scene).
     [[nodiscard]] double quietFor() const;
     // Advances the virtual time and the running scene by a span no longer than quietFor(), in
-    // one step, as the frames of that span would have (they would have changed nothing).
+    // one step, to where the frames of that span would have brought it (none of them would have
+    // shown a change).
     void passQuiet(double seconds);
     // Appends the frame's drawing (scene and fade cover) to the list.
     void draw(DrawList& out) const;

@@ -4,6 +4,7 @@
 // running every frame would have handled them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "engine/actions/Composite.h"
 #include "engine/actions/Ease.h"
+#include "engine/actions/FrameAnimation.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Transform.h"
 #include "engine/content/ParticleSystem.h"
@@ -21,6 +23,7 @@
 #include "engine/core/FrameSchedule.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
 #include "engine/input/InputRouter.h"
 
 namespace {
@@ -35,10 +38,13 @@ struct Stage {
 };
 using Build = std::function<void(Stage&)>;
 
-// A running scene with one layer, ticked at the game's frame interval.
+// A running scene with one layer, ticked at the game's frame interval, in a view of the design
+// size times `viewScale`.
 void stage(eng::Engine& engine, const Build& build, std::vector<double>& fired,
-           std::vector<std::shared_ptr<eng::TouchListener>>& listeners) {
+           std::vector<std::shared_ptr<eng::TouchListener>>& listeners, float viewScale = 1) {
     engine.scenes.setFrameInterval(1.0f / 30.0f);
+    const eng::Size design = engine.scenes.designSize();
+    engine.scenes.setViewSize({design.width * viewScale, design.height * viewScale});
     auto scene = eng::Scene::create();
     auto layer = eng::Node::make<eng::Layer>();
     scene->addChild(layer);
@@ -51,8 +57,8 @@ void stage(eng::Engine& engine, const Build& build, std::vector<double>& fired,
 // does on the real one; an event at a given time wakes it early.
 class VirtualLoop {
 public:
-    explicit VirtualLoop(const Build& build) {
-        stage(engine, build, fired, listeners);
+    explicit VirtualLoop(const Build& build, float viewScale = 1) {
+        stage(engine, build, fired, listeners, viewScale);
         schedule.restart(0);
         frame(0);
     }
@@ -230,6 +236,104 @@ TEST(FrameSchedule, AnEasedPulseSleepsThroughItsWaitsAndLooksTheSameInEveryFrame
     EXPECT_EQ(checked, static_cast<std::size_t>(loop.frames) - 1);
     // The rests are slept through: fewer frames than the 147 of frame by frame.
     EXPECT_LT(loop.frames, 120);
+}
+
+// How a node looks: where its corners are drawn (in design units), its opacity and picture.
+struct Look {
+    eng::Rect box;
+    int opacity = 255;
+    const eng::Texture* picture = nullptr;
+    [[nodiscard]] static Look of(const eng::Node& n) {
+        const auto* sprite = dynamic_cast<const eng::Sprite*>(&n);
+        return {n.worldBoundingBox(), n.opacity(), sprite ? sprite->texture().get() : nullptr};
+    }
+    // The farthest any corner of the box moved.
+    [[nodiscard]] double moved(const Look& o) const {
+        return std::max({std::abs(box.minX() - o.box.minX()), std::abs(box.minY() - o.box.minY()),
+                         std::abs(box.maxX() - o.box.maxX()), std::abs(box.maxY() - o.box.maxY())});
+    }
+};
+
+TEST(FrameSchedule, WhatMovesLessThanAPixelSchedulesNoFrameUntilItHasMovedOne) {
+    // A 100 x 100 picture in the middle of the design, changed slowly for 10 s.
+    static const std::vector<eng::TexturePtr> pictures = {std::make_shared<eng::Texture>("a", 100, 100),
+                                                          std::make_shared<eng::Texture>("b", 100, 100),
+                                                          std::make_shared<eng::Texture>("c", 100, 100)};
+    struct Case {
+        const char* name;
+        std::function<eng::ActionPtr()> change;
+        float viewScale;
+        int frames;           // about this many frames run over the 10 s, the first among them
+        double pixelsApart;   // each frame run (but the last) moved the box this far; 0: it changed
+                              // opacity or picture instead; negative: not checked
+    };
+    const std::vector<Case> cases = {
+        // 20 design units in 10 s: a frame for each pixel.
+        {"a slow move", [] { return std::make_shared<eng::MoveBy>(10.0, eng::Vec2{20, 0}); }, 1, 21, 1},
+        // The same on a screen of twice the pixels: a frame for each half unit.
+        {"a slow move on a larger screen", [] { return std::make_shared<eng::MoveBy>(10.0, eng::Vec2{20, 0}); }, 2, 41, 0.5},
+        {"an eased slow move", [] { return eng::Eased::cubicInOut(std::make_shared<eng::MoveBy>(10.0, eng::Vec2{20, 0})); }, 1, 21, -1},
+        // The corners, 70.7 units from the anchor, go out 14 (the box's edges 10).
+        {"a slow swell", [] { return std::make_shared<eng::ScaleTo>(10.0, 1.2f); }, 1, 15, 0.7},
+        // The corners go round 12.3 units.
+        {"a slow turn", [] { return std::make_shared<eng::RotateBy>(10.0, 10.0f); }, 1, 13, -1},
+        // 50 steps of opacity; three pictures shown 2 s each.
+        {"a slow fade", [] { return std::make_shared<eng::FadeTo>(10.0, std::uint8_t{205}); }, 1, 51, 0},
+        {"pictures shown 2 s each", [] { return std::make_shared<eng::FrameAnimation>(pictures, 2.0, 1u); }, 1, 4, 0},
+    };
+    const double f = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Build build = [&c](Stage& s) {
+            auto sprite = eng::Sprite::withTexture(pictures[0]);
+            sprite->setPosition(480, 320);
+            s.layer.addChild(sprite, 0, "sprite");
+            sprite->runAction(c.change());
+        };
+        // How it looks after each frame, frame by frame.
+        std::vector<Look> everyFrame;
+        {
+            std::vector<double> fired;
+            std::vector<std::shared_ptr<eng::TouchListener>> listeners;
+            eng::Engine engine;
+            stage(engine, build, fired, listeners, c.viewScale);
+            const eng::Node* sprite = engine.scenes.runningScene()->findDescendant("sprite");
+            for (int i = 0; i * f < 10.5; ++i) {
+                engine.tick(engine.scenes.frameInterval());
+                everyFrame.push_back(Look::of(*sprite));
+            }
+        }
+        VirtualLoop loop(build, c.viewScale);
+        const eng::Node* sprite = loop.engine.scenes.runningScene()->findDescendant("sprite");
+        Look shown = Look::of(*sprite);
+        while (loop.due <= 10.5) {
+            loop.runUntil(loop.due);
+            const auto frame = static_cast<std::size_t>(std::lround(loop.engine.scenes.time() / f)) - 1;
+            ASSERT_LT(frame, everyFrame.size());
+            const Look now = Look::of(*sprite);
+            // A frame run looks as that frame does frame by frame;
+            EXPECT_NEAR(now.moved(everyFrame[frame]), 0.0, 1e-3) << frame;
+            EXPECT_EQ(now.opacity, everyFrame[frame].opacity) << frame;
+            EXPECT_EQ(now.picture, everyFrame[frame].picture) << frame;
+            // the frames slept over would have shown less than a pixel's change,
+            EXPECT_LT(shown.moved(everyFrame[frame - 1]), 1.0 / c.viewScale) << frame;
+            EXPECT_EQ(shown.opacity, everyFrame[frame - 1].opacity) << frame;
+            EXPECT_EQ(shown.picture, everyFrame[frame - 1].picture) << frame;
+            // and the frame run shows one (but the one in which the change ends).
+            const bool ended = sprite->runningActionCount() == 0;
+            if (!ended && c.pixelsApart > 0) {
+                EXPECT_GE(now.moved(shown), c.pixelsApart * (1 - 1e-3)) << frame;
+            } else if (!ended && c.pixelsApart == 0) {
+                EXPECT_TRUE(now.opacity != shown.opacity || now.picture != shown.picture) << frame;
+            }
+            shown = now;
+        }
+        EXPECT_NEAR(loop.frames, c.frames, 1 + c.frames / 10);
+        // It ends as it does frame by frame, then sleeps.
+        EXPECT_NEAR(shown.moved(everyFrame.back()), 0.0, 1e-4);
+        EXPECT_EQ(shown.opacity, everyFrame.back().opacity);
+        EXPECT_EQ(loop.due, eng::FrameSchedule::kNever);
+    }
 }
 
 TEST(FrameSchedule, ATouchWakesItAndWhatTheTouchStartsRunsFrameByFrame) {
