@@ -3,11 +3,10 @@
 // memcpy of as many bytes (row by row, the same rows) as the floor any drawing can reach.
 // Each figure is the best of five trials.
 // The two busiest idle scenes follow: rocking signs, and rain drops (per drop); then the same
-// drops as stamps: each size drawn once, turned, into a picture of its samples, and every drop
-// blending its size's stamp upright at a whole pixel (what a drop would cost if drops of one size
-// and place on the pixel grid shared one raster; the game's drops do not: each has a size and a
-// place of its own). Last, the damage tracking of a rain frame: where 440 falling drops (their
-// number changing from frame to frame, as particles are born and die) change the picture.
+// drops as stamps, as the CPU renderer draws drops alike but for their place (SoftStamps): each
+// size drawn once, turned, into a picture of its samples, and every drop blending its size's stamp
+// upright at a whole pixel. Last, the damage tracking of a rain frame: where 440 falling drops
+// (their number changing from frame to frame, as particles are born and die) change the picture.
 // Usage: bench_soft_canvas [--smoke] [--seconds S] [--rain]   (per path; run a release build;
 //        --rain: only the rain drops, to profile them)
 #include <algorithm>
