@@ -2,6 +2,11 @@
 // 64 to 256 pixels on a 960 × 640 canvas, single-threaded. Next to it, in the same run, a plain
 // memcpy of as many bytes (row by row, the same rows) as the floor any drawing can reach.
 // Each figure is the best of five trials.
+// The two busiest idle scenes follow: rocking signs, and rain drops (per drop); then the same
+// drops as stamps, as the CPU renderer draws drops alike but for their place (SoftStamps): each
+// size drawn once, turned, into a picture of its samples, and every drop blending its size's stamp
+// upright at a whole pixel. Last, the damage tracking of a rain frame: where 440 falling drops
+// (their number changing from frame to frame, as particles are born and die) change the picture.
 // Usage: bench_soft_canvas [--smoke] [--seconds S] [--rain]   (per path; run a release build;
 //        --rain: only the rain drops, to profile them)
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/DamageTracker.h"
 #include "platform/video/SoftCanvas.h"
 
 namespace {
@@ -181,5 +187,57 @@ int main(int argc, char** argv) {
         for (const Sprite& s : drops) canvas.drawQuad(s.v, s.texture, false, SoftBlend::Alpha, {}, all);
     });
     std::printf("%-16s %6.2f us/drop\n", "rain drops", rain / 1000.0);
+    {
+        // Prototype: each drop size drawn once, turned, into a stamp (white, opaque: the samples
+        // themselves), then every drop blends its size's stamp upright at a whole pixel, tinted.
+        std::vector<SoftTexture> stamps;
+        for (int size = 20; size <= 32; ++size) {
+            plat::SoftCanvas c;
+            c.resize(48, 48);
+            c.fill({0, 0, 48, 48}, {0, 0, 0, 0});
+            const Sprite d = turned(streak, 24.0, 24.0, size, -0.087, kWhite);
+            c.drawQuad(d.v, d.texture, false, SoftBlend::Opaque, {}, {0, 0, 48, 48});
+            SoftTexture t{48, 48, std::vector<std::uint8_t>(48 * 48 * 4), {}};
+            for (int y = 0; y < 48; ++y) std::memcpy(t.rgba.data() + std::size_t(47 - y) * 48 * 4, c.row(y), 48 * 4);
+            plat::findTexelSpans(t);
+            stamps.push_back(std::move(t));
+        }
+        std::vector<Sprite> stamped;
+        for (std::size_t i = 0; i < drops.size(); ++i) {
+            const int size = 20 + int(i % 13);
+            const float x = std::floor(drops[i].v[0].x), y = std::floor(drops[i].v[0].y);
+            Sprite s{};
+            s.texture = &stamps[std::size_t(size - 20)];
+            const eng::Color4 c{190, 217, 255, 160};
+            s.v[0] = {x, y, 0, 1, c}, s.v[1] = {x + 48, y, 1, 1, c}, s.v[2] = {x, y + 48, 0, 0, c}, s.v[3] = {x + 48, y + 48, 1, 0, c};
+            stamped.push_back(s);
+        }
+        const double ns = measure(seconds, long(stamped.size()), [&] {
+            for (const Sprite& s : stamped) canvas.drawQuad(s.v, s.texture, true, SoftBlend::Alpha, {}, all);
+        });
+        std::printf("%-16s %6.2f us/drop\n", "rain stamps", ns / 1000.0);
+    }
+    if (rainOnly) return 0;
+
+    // Untextured drops (the damage of a textured one is its box, the same arithmetic), falling
+    // 23 units a frame; every third frame one fewer, the next one more.
+    std::vector<std::vector<eng::DrawCommand>> frames(6);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const std::size_t count = 440 - (f % 3 == 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Sprite d = turned(streak, drops[i % drops.size()].v[0].x, std::fmod(drops[i % drops.size()].v[0].y + 23.0 * double(f), 640.0), 26.0, -0.087,
+                                    {190, 217, 255, 160});
+            eng::DrawCommand c;
+            std::copy(std::begin(d.v), std::end(d.v), c.v);
+            frames[f].push_back(c);
+        }
+    }
+    plat::DamageTracker tracker(48, 0.5);
+    std::size_t next = 0;
+    const double damage = measure(seconds, 1, [&] {
+        (void)tracker.begin(frames[next], kW, kH, {kW, kH}, {0, 0, 0, 255}, true);
+        next = (next + 1) % frames.size();
+    });
+    std::printf("%-16s %6.2f us/frame\n", "rain damage", damage / 1000.0);
     return 0;
 }

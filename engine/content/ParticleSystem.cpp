@@ -336,11 +336,19 @@ void ParticleSystem::draw(DrawList& out, const Affine& world, const DrawState& s
     // Sizes and spins follow the emitter's current scale and rotation.
     const Affine linear{world.a, world.b, world.c, world.d, 0, 0};
     const float opacity = static_cast<float>(state.opacity) / 255.0f;
+    // Particles turned by one angle all their lives (rain drops) are placed and sized in whole
+    // units: drops of one size then look alike, and a renderer may draw that look once.
+    const bool steadyTurn = config_.startSpin != 0 && config_.startSpin == config_.endSpin && config_.startSpinVar == 0 &&
+                            config_.endSpinVar == 0;
     for (const Particle& p : particles_) {
         if (p.size <= 0) continue;
-        const Vec2 centre = inWorld ? p.position() : world.apply(p.position());
+        Vec2 centre = inWorld ? p.position() : world.apply(p.position());
         const Affine shape = linear * Affine::rotationClockwise(p.spin);
-        const float h = p.size / 2;
+        float h = p.size / 2;
+        if (steadyTurn) {
+            centre = {std::round(centre.x), std::round(centre.y)};
+            h = std::max(1.0f, std::round(p.size)) / 2;
+        }
         const float a = clamp01(p.color.a) * opacity;
         auto channel = [&](float v, std::uint8_t tint) {
             return static_cast<std::uint8_t>(std::lround(clamp01(v) * a * static_cast<float>(tint)));

@@ -70,14 +70,23 @@ void SoftRenderer::render(const eng::DrawList& list, int viewportWidth, int view
     const float sx = static_cast<float>(viewportWidth) / design_.width, sy = static_cast<float>(viewportHeight) / design_.height;
     pixelList_ = commands;
     textures_.assign(commands.size(), nullptr);
+    serials_.assign(commands.size(), 0);
     std::uint32_t handle = 0;  // runs of one texture (particles) look it up once
     const SoftTexture* texture = nullptr;
+    std::uint64_t serial = 0;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         for (eng::Vertex& v : pixelList_[i].v) v.x *= sx, v.y *= sy;
         if (!commands[i].texture) continue;
-        if (commands[i].texture != handle) handle = commands[i].texture, texture = textureInMemory(handle);
+        if (commands[i].texture != handle) {
+            handle = commands[i].texture, texture = textureInMemory(handle);
+            const TextureFacts* facts = frame_.factsOf(handle);
+            serial = facts ? facts->serial : 0;
+        }
         textures_[i] = texture;
+        serials_[i] = serial;
     }
+    if (stampsOn_) stamps_.plan(pixelList_, textures_, serials_, canvas_.blueFirst());
+    else stamps_.clear();
     if (!fullRedraw_) updateBackdrop(commands);
     frame_.classify(commands);
     const std::vector<PixelRect> rects = full ? std::vector<PixelRect>{{0, 0, viewportWidth, viewportHeight}} : frame_.damage();
@@ -177,6 +186,11 @@ void SoftRenderer::drawPass(const PixelRect& rect) {
     const auto draw = [&](std::size_t i, const SoftStencil& stencil) {
         const eng::DrawCommand& c = pixelList_[i];
         if (c.texture && !textures_[i]) return;  // a texture that is gone shows nothing
+        const SoftStamps::Use& stamp = stamps_.of(i);
+        if (stamp.stamp && stencil.mode == SoftStencil::Mode::Off && frame_.blends()[i] != QuadBlend::Opaque) {
+            canvas.drawQuad(stamp.at, &stamp.stamp->picture, true, softBlend(frame_.blends()[i]), stencil, rect);
+            return;
+        }
         canvas.drawQuad(c.v, textures_[i], frame_.nearest()[i], softBlend(frame_.blends()[i]), stencil, rect);
     };
     for (std::size_t i = start; i < list.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "platform/video/DamageTracker.h"
 #include "platform/video/FrameRenderer.h"
 #include "platform/video/SoftCanvas.h"
+#include "platform/video/SoftStamps.h"
 
 namespace plat {
 
@@ -43,6 +44,9 @@ public:
 
     void setDesignSize(eng::Size s) override { design_ = s; }
     void setFullRedraw(bool on) override;
+    // Small turned quads alike but for their place drawn from one stamp (SoftStamps; the default),
+    // or each sampled as it lies (for comparison).
+    void setStamps(bool on) { stampsOn_ = on; }
     void invalidate() override { frame_.invalidate(); }
     void render(const eng::DrawList& list, int viewportWidth, int viewportHeight) override;
     [[nodiscard]] const FrameStats& lastFrame() const override { return stats_; }
@@ -92,6 +96,9 @@ private:
     SoftCanvas* target_ = nullptr;
     std::vector<eng::DrawCommand> pixelList_;
     std::vector<const SoftTexture*> textures_;
+    std::vector<std::uint64_t> serials_;  // each command's texture's pixels (TextureFacts::serial)
+    SoftStamps stamps_;
+    bool stampsOn_ = true;
 
     // Workers: they take bands from jobs_ until none is left; the calling thread helps.
     long bandedWork_;

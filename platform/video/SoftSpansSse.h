@@ -482,7 +482,11 @@ template <SoftBlend B, Colour C>
 // the first one it leaves lies: what they share is set up once. Left: longer spans, those whose
 // texels may fall one to one on the pixels (drawn as a copy instead), those shortSpan refuses.
 template <SoftBlend B, Colour C>
-[[gnu::target("avx2"), gnu::flatten]] int shortSpans(const Shade& sh, const Target& tg, const Span* spans, int from, int count) {
+[[gnu::target("avx2"), gnu::flatten]] int shortSpans(const Shade& shade, const Target& target, const Span* spans, int from, int count) {
+    // Copies: the pixels written below cannot change them, so what each span derives from them
+    // (the tint, the texture's bounds) is found once for all, not again after every store.
+    const Shade sh = shade;
+    const Target tg = target;
     for (int i = from; i < count; ++i) {
         const Span& s = spans[i];
         const int n = s.x1 - s.x0;

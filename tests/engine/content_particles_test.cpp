@@ -287,6 +287,37 @@ TEST_F(ParticleSystemTest, WorldParticlesStayWhereEmittedWhileLocalOnesFollow) {
     }
 }
 
+// Particles turned by one angle all their lives (rain) are drawn centred and sized on whole units,
+// so that drops of one size look alike; others keep their places between the units.
+TEST_F(ParticleSystemTest, SteadilyTurnedParticlesSitOnWholeUnits) {
+    for (const bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "turned by one angle" : "spinning");
+        auto cfg = this->steady(1, 1000, 10);
+        cfg.startSize = cfg.endSize = 10.3f;
+        cfg.sourceVar = {40, 40};
+        cfg.startSpin = -5;
+        cfg.endSpin = steady ? -5 : 40;
+        auto ps = ParticleSystem::fromConfig(cfg, tex_);
+        ps->setPosition(100.25f, 50.6f);
+        ps->simulate(0.01f);
+        eng::DrawList list;
+        ps->visit(list, eng::Affine::identity(), {});
+        ASSERT_EQ(list.size(), 1u);
+        const eng::Vertex* v = list.commands()[0].v;
+        const float cx = (v[0].x + v[3].x) / 2, cy = (v[0].y + v[3].y) / 2, size = std::hypot(v[1].x - v[0].x, v[1].y - v[0].y);
+        const eng::Vec2 at = ps->particles()[0].position();
+        if (steady) {
+            EXPECT_NEAR(cx, std::round(at.x), 1e-3f);
+            EXPECT_NEAR(cy, std::round(at.y), 1e-3f);
+            EXPECT_NEAR(size, 10.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(cx, at.x, 1e-3f);
+            EXPECT_NEAR(cy, at.y, 1e-3f);
+            EXPECT_NEAR(size, 10.3f, 1e-3f);
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, DrawsPremultipliedColoursAndTheReplacedTexture) {
     auto cfg = steady(1, 1000, 10);
     cfg.startColor = cfg.endColor = {1, 0.5f, 0, 0.5f};

@@ -3,6 +3,7 @@
 // its textures are kept in memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST_F(SoftRender, ABackdropUnderAnAnimationLooksAsAFullRedraw) {
 // copy of the backdrop. When one of the backdrop's pictures changes for a moment (an eye that
 // blinks), what lies before it is made the backdrop again at once, in the same frame, and once the
 // blink has been over for a second the backdrop takes the blinking picture in again. Each frame
-// must look as a full redraw.
+// must look as a full redraw. Half the drops sit on whole pixels (drawn from stamps), half between.
 TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
     const std::vector<std::uint32_t> pictures = makeTextures();
     plat::SoftRenderer tracked(0), reference(0);
@@ -110,8 +111,10 @@ TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
     const std::size_t firstDrop = items.size();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-30, 960), up(-60, 700);
-    for (int i = 0; i < 420; ++i)
-        items.push_back({across(random), up(random), 18, 46, 0.1f, 1, {200, 220, 255, 190}, eng::BlendMode::Alpha, -1});
+    for (int i = 0; i < 420; ++i) {
+        const float x = across(random), y = up(random);
+        items.push_back({i % 2 ? x : std::round(x), i % 2 ? y : std::round(y), 18, 46, 0.1f, 1, {200, 220, 255, 190}, eng::BlendMode::Alpha, -1});
+    }
     eng::DrawList list;
     int drawnWhole = 0, blinks = 0;
     for (int frame = 0; frame < 60; ++frame) {
@@ -135,6 +138,46 @@ TEST_F(SoftRender, RainOverABackdropWhosePictureBlinksLooksAsAFullRedraw) {
     EXPECT_EQ(blinks, 2);
     EXPECT_EQ(tracked.lastFrame().backdropCommands, static_cast<int>(firstDrop)) << "a second after the blink the backdrop holds the blinking picture again";
     EXPECT_GE(drawnWhole, 25) << "the rain is drawn whole on the backdrop";
+}
+
+// Drops alike but for their place on the pixel grid are drawn from one stamp each: the picture is
+// that of each drop drawn alone but for a shift of its corners by at most 1/128 pixel, so the two
+// differ in a few pixels by a few levels at most.
+TEST_F(SoftRender, DropsDrawnFromStampsLookAsEachDrawnAlone) {
+    const std::vector<std::uint32_t> pictures = makeTextures();
+    plat::SoftRenderer stamped(0), alone(0);
+    alone.setStamps(false);
+    std::vector<Item> items = {{0, 0, 960, 640, 0, 0, {255, 255, 255, 255}, eng::BlendMode::Alpha, -1}};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> across(-10, 950), up(-40, 640), size(0, 2);
+    for (int i = 0; i < 300; ++i)
+        items.push_back({float(across(random)), float(up(random)), 18.0f + float(size(random)), 46, i % 3 ? 0.1f : -0.25f, 1,
+                         {200, 220, 255, 190}, i % 4 ? eng::BlendMode::Alpha : eng::BlendMode::Additive, -1});
+    eng::DrawList list;
+    drawWorld(list, items, pictures);
+    stamped.render(list, 960, 640);
+    alone.render(list, 960, 640);
+    const plat::Picture a = stamped.readFrame(), b = alone.readFrame();
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    long differing = 0, drawn = 0;
+    int most = 0;
+    const plat::Picture under = [&] {
+        plat::SoftRenderer r(0);
+        eng::DrawList one;
+        drawWorld(one, {items[0]}, pictures);
+        r.render(one, 960, 640);
+        return r.readFrame();
+    }();
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a.rgba[i + k]) - int(b.rgba[i + k])));
+        differing += d > 0;
+        most = std::max(most, d);
+        drawn += b.rgba[i] != under.rgba[i] || b.rgba[i + 1] != under.rgba[i + 1] || b.rgba[i + 2] != under.rgba[i + 2];
+    }
+    EXPECT_GT(differing, 0) << "the drops were drawn from stamps";
+    EXPECT_LT(differing, drawn / 4) << "most of the drops' pixels are the same";
+    EXPECT_LE(most, 6);
 }
 
 // A clip whose mask is one rectangle holding all that is drawn (a scroll view's window) is left
