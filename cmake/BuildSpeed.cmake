@@ -9,6 +9,10 @@ if(HORSECARE_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
+# The test programs' files are mostly the test framework, the JSON library and the fixtures they
+# share, instantiated and instrumented again in every group: in groups of 24 that is done a third
+# as often (the engine's tests: 49 s of compiling in three groups, 37 s in one).
+set(horsecare_unity_test_batch 24)
 
 # Files compiled on their own all the same: each has a helper of the same name as a file it would
 # be grouped with, or must see its headers before anyone else does (paths from the source root).
