@@ -9,6 +9,10 @@ if(HORSECARE_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
+# The test programs' files are mostly the test framework, the JSON library and the fixtures they
+# share, instantiated and instrumented again in every group: in groups of 24 that is done a third
+# as often (the engine's tests: 49 s of compiling in three groups, 37 s in one).
+set(horsecare_unity_test_batch 24)
 
 # Files compiled on their own all the same: each has a helper of the same name as a file it would
 # be grouped with, or must see its headers before anyone else does (paths from the source root).
@@ -28,12 +32,13 @@ function(horsecare_unity_exceptions)
       continue()
     endif()
     get_target_property(srcs ${target} SOURCES)
-    foreach(file IN LISTS horsecare_unity_alone)
-      foreach(name ${file} ${PROJECT_SOURCE_DIR}/${file})
-        if(name IN_LIST srcs)
-          set_source_files_properties(${name} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endforeach()
+    # Compared as normal paths: a library globbed from "." lists its files as "DIR/./FILE".
+    foreach(src IN LISTS srcs)
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${PROJECT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+      if(path IN_LIST horsecare_unity_alone)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
     endforeach()
   endforeach()
 endfunction()

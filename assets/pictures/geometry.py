@@ -6,6 +6,8 @@ fails on them with --strict).
 import struct
 import zlib
 
+import numpy as np
+
 SCREEN = (960, 640)
 BACKGROUNDS = {
     "mainMenu/bg.png", "hutmaking/bg.png", "HorseRoomCleaup/bg.png", "HorseRideing/bg.png",
@@ -33,7 +35,12 @@ SAME_SIZE = [
 
 
 def read_alpha(path):
-    """Width, height and alpha rows of an 8-bit RGBA PNG as written by rsvg-convert."""
+    """Width, height and alpha rows of an 8-bit RGBA PNG as written by rsvg-convert.
+
+    Only the alpha bytes are unfiltered: each filter works on a byte and the bytes 4 before it,
+    above it and above those, so the channels are independent. The filters that need no left
+    neighbour, and Sub (a running sum), are done row-wide with numpy; Average and Paeth go byte by
+    byte along the row."""
     data = path.read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
@@ -48,27 +55,32 @@ def read_alpha(path):
         elif kind == b"IDAT":
             idat.append(chunk)
         pos += 12 + n
-    raw = zlib.decompress(b"".join(idat))
-    stride = 4 * w
-    rows, prev = [], bytearray(stride)
+    raw = np.frombuffer(zlib.decompress(b"".join(idat)), dtype=np.uint8)
+    if w == 0 or h == 0 or raw.size != h * (4 * w + 1):
+        raise ValueError("image data of the wrong size")
+    raw = raw.reshape(h, 4 * w + 1)
+    kinds, filtered = raw[:, 0].tolist(), raw[:, 4::4]
+    rows, prev = [], np.zeros(w, dtype=np.uint8)
     for y in range(h):
-        ft = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if ft == 1:
-                line[i] = (line[i] + a) & 255
-            elif ft == 2:
-                line[i] = (line[i] + b) & 255
-            elif ft == 3:
-                line[i] = (line[i] + ((a + b) >> 1)) & 255
-            elif ft == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line[3::4]))
+        line, ft = filtered[y], kinds[y]
+        if ft == 1:
+            line = np.cumsum(line, dtype=np.uint32).astype(np.uint8)
+        elif ft == 2:
+            line = line + prev
+        elif ft in (3, 4):
+            out, up = line.tolist(), prev.tolist()
+            a = c = 0
+            for i in range(w):
+                b = up[i]
+                if ft == 3:
+                    a = (out[i] + ((a + b) >> 1)) & 255
+                else:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    a = (out[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+                out[i], c = a, b
+            line = np.array(out, dtype=np.uint8)
+        rows.append(line.tobytes())
         prev = line
     return w, h, rows
 

@@ -64,7 +64,7 @@ ClippedDraw clippedPart(const eng::DrawList& list) {
     return out;
 }
 
-using Step = GamePlaySceneHorseTreatment::Step;
+using VetStep = GamePlaySceneHorseTreatment::Step;
 
 struct VetScene : PackSceneTest<GamePlaySceneHorseTreatment> {
     GamePlaySceneHorseTreatment* vet = nullptr;
@@ -82,12 +82,12 @@ struct VetScene : PackSceneTest<GamePlaySceneHorseTreatment> {
     // The x-ray button, ready 1 s in, brings the glass up; it is ready to drag 1 s later.
     void bringTheGlass() {
         run(1.1);
-        ASSERT_EQ(vet->step, Step::XrayOffered);
+        ASSERT_EQ(vet->step, VetStep::XrayOffered);
         const eng::Vec2 button = vet->toolButtons[0]->worldBoundingBox().center();
         ASSERT_TRUE(vet->onTouchBegan(at(button)));
         vet->onTouchEnded(at(button));
         run(1.1);
-        ASSERT_EQ(vet->step, Step::GlassOffered);
+        ASSERT_EQ(vet->step, VetStep::GlassOffered);
     }
     int played(const std::string& path) {
         const auto list = dynamic_cast<eng::RecordingAudio&>(engine.audio()).effectsPlayed();
@@ -99,7 +99,7 @@ TEST_F(VetScene, TheXrayShowsOnlyThroughTheGlassWhereverItIsDragged) {
     ASSERT_NO_FATAL_FAILURE(bringTheGlass());
 
     ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
-    ASSERT_EQ(vet->step, Step::Scanning);
+    ASSERT_EQ(vet->step, VetStep::Scanning);
     // Over the horse, at the top-left corner off the horse, over the x-ray button.
     for (const eng::Vec2 p : {eng::Vec2{480, 300}, eng::Vec2{60, 600}, eng::Vec2{114, 382}}) {
         SCOPED_TRACE(testing::Message() << "glass at " << p.x << ", " << p.y);
@@ -149,8 +149,8 @@ TEST_F(VetScene, TheHorseMakesOneOfItsTwoIdleSoundsEveryFiveSeconds) {
 TEST_F(VetScene, AGlassFinishedHighSinksOutOfThePicture) {
     ASSERT_NO_FATAL_FAILURE(bringTheGlass());
     ASSERT_TRUE(vet->onTouchBegan(at({320, 90})));
-    for (int i = 0; i < 250 && vet->step == Step::Scanning; ++i) vet->onTouchMoved(at({480, 600}));
-    ASSERT_NE(vet->step, Step::GlassOffered);
+    for (int i = 0; i < 250 && vet->step == VetStep::Scanning; ++i) vet->onTouchMoved(at({480, 600}));
+    ASSERT_NE(vet->step, VetStep::GlassOffered);
     vet->onTouchEnded(at({480, 600}));
     run(1.05);
     EXPECT_LE(vet->xrayFrame->worldBoundingBox().origin.y + vet->xrayFrame->worldBoundingBox().size.height, 0);
@@ -162,13 +162,13 @@ TEST_F(VetScene, AGlassFinishedHighSinksOutOfThePicture) {
 TEST_F(VetScene, TheBandageAndTheNextButtonNeverShareATap) {
     run(2.5);
     eng::Sprite* bandage = vet->toolButtons[3];
-    vet->step = Step::BandageOffered;
+    vet->step = VetStep::BandageOffered;
     bandage->setScale(1.1f);
     const eng::Rect box = bandage->worldBoundingBox();
     const eng::Vec2 lowest{box.center().x, box.origin.y + 0.5f};
     engine.input->touchDown(0, lowest);
     engine.input->touchUp(0, lowest);
-    EXPECT_NE(vet->step, Step::BandageOffered);
+    EXPECT_NE(vet->step, VetStep::BandageOffered);
     EXPECT_FALSE(engine.scenes.inTransition());
 
     engine.input->touchDown(0, {866, 80});
