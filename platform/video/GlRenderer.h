@@ -130,7 +130,6 @@ private:
     bool fullRedraw_ = false;
     std::uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthStencilBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
-    std::uint32_t drawTarget_ = 0;  // the framebuffer this frame is drawn into
 
     // The backdrop: the first commands of the list (backdrop_.commands()) drawn alone, over the
     // clear colour, kept in a framebuffer of its own while they stay the same.
