@@ -69,11 +69,12 @@ struct SceneFigures {
     long firstRssKb = 0, lastRssKb = 0;  // when it was left in the first and in the last loop
 };
 
-std::string runningSceneName(eng::Engine& engine) {
-    const auto* scene = dynamic_cast<const eng::Scene*>(engine.scenes.runningScene());
+std::string runningSceneNameOf(const eng::Node* node) {
+    const auto* scene = dynamic_cast<const eng::Scene*>(node);
     const eng::Node* layer = scene ? scene->mainLayer() : nullptr;
     return layer ? layer->name() : std::string("(none)");
 }
+std::string runningSceneName(eng::Engine& engine) { return runningSceneNameOf(engine.scenes.runningScene()); }
 
 // Heap bytes malloc hands out now, and what it holds from the system (in use or free).
 struct Heap {
@@ -82,6 +83,15 @@ struct Heap {
 Heap heapNow() {
     const struct mallinfo2 m = mallinfo2();
     return {static_cast<long>((m.uordblks + m.hblkhd) / 1024), static_cast<long>((m.arena + m.hblkhd) / 1024)};
+}
+
+// Starts the process's peak RSS (VmHWM) again from the RSS now, so that each loop's own peak shows
+// (the kernel's clear_refs; false where it cannot be written).
+bool restartPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 // One game in a window: plays the loops and writes its figures as lines of words.
@@ -104,7 +114,12 @@ int child(int argc, char** argv) {
         eng::Engine engine;
         engine.files.setRoot(packDir());
         engine.random.seed(1);
-        if (audio) engine.setAudio(std::make_unique<plat::MixerAudio>(engine));
+        plat::MixerAudio* mixer = nullptr;
+        if (audio) {
+            auto a = std::make_unique<plat::MixerAudio>(engine);
+            mixer = a.get();
+            engine.setAudio(std::move(a));
+        }
         GameApplication* app = GameApplication::startHook();
         const GlContextRequest gl = app->glContextRequest();
         window.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
@@ -140,12 +155,25 @@ int child(int argc, char** argv) {
             current = next;
             ++scenes[current].visits;
         };
+        // Each loop's own peak, and the scene and heap when it was reached.
+        long peak = peakResidentKb(), loopPeak = 0, heapAtPeak = 0, picturesAtPeak = 0, effectsAtPeak = 0;
+        std::string peakIn = "(none)";
+        const auto notePeak = [&](long hwm, std::string where) {
+            loopPeak = hwm;
+            peakIn = std::move(where);
+            heapAtPeak = heapNow().inUseKb;
+            picturesAtPeak = static_cast<long>(engine.textures.pictureBytes() / 1024);
+            effectsAtPeak = mixer ? static_cast<long>(mixer->effectBytes() / 1024) : 0;
+        };
+        const bool peakPerLoop = restartPeak();
         const auto windowFrame = loop->frameHook();
         const auto timedFrame = [&] {
             const double t0 = now();
             windowFrame();
             const double ms = (now() - t0) * 1e3;
             const std::string name = runningSceneName(engine);
+            if (const long hwm = peakResidentKb(); hwm > loopPeak)
+                notePeak(hwm, engine.scenes.inTransition() ? name + ">" + runningSceneNameOf(engine.scenes.activeScene()) : name);
             leave(name);
             SceneFigures& s = scenes[name];
             ++s.frames;
@@ -157,6 +185,8 @@ int child(int argc, char** argv) {
 
         for (; loopNow <= loops; ++loopNow) {
             int earned = 0, played = 0;
+            if (peakPerLoop && loopNow > 1) restartPeak();
+            notePeak(peakResidentKb(), runningSceneName(engine));
             for (const Play& p : kPlays) {
                 if (smoke && &p != &kPlays[0]) break;
                 const std::string file = (scripts / p.script).string();
@@ -180,9 +210,12 @@ int child(int argc, char** argv) {
                 for (int f = 0; f < 30; ++f) timedFrame();
             }
             const Heap heap = heapNow();
-            say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld\n", loopNow,
-                peakResidentKb(), residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(),
-                engine.textures.pictureBytes() / 1024, earned, smoke ? 0 : played, sounds, silent);
+            peak = std::max(peak, peakResidentKb());
+            say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld own %ld "
+                "heapAtPeak %ld pictures %ld effects %ld in %s\n",
+                loopNow, peak, residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(), engine.textures.pictureBytes() / 1024,
+                earned, smoke ? 0 : played, sounds, silent, peakPerLoop ? peakResidentKb() : 0L, heapAtPeak, picturesAtPeak, effectsAtPeak,
+                peakIn.c_str());
         }
         leave("(end)");
         for (const auto& [name, s] : scenes) {
@@ -206,6 +239,9 @@ struct Run {
     long startKb = 0;
     struct Loop {
         long peakKb, rssKb, heapKb, heldKb, textures, picturesKb, stars, of, sounds, silent;
+        long ownPeakKb, heapAtPeakKb, picturesAtPeakKb, effectsAtPeakKb;  // the loop's own peak (0: not known), and then: the
+                                                                          // heap in use, the pictures' pixels, the effects
+        std::string peakIn;            // the scene then ("A>B": the fade from A to B)
     };
     std::vector<Loop> loops;
     std::vector<std::string> scenes, failures;
@@ -241,7 +277,8 @@ Run measure(const std::string& drawing, int loops, const std::string& scripts, b
             Run::Loop l{};
             int n = 0;
             w >> n >> word >> l.peakKb >> word >> l.rssKb >> word >> l.heapKb >> word >> l.heldKb >> word >> l.textures >> word >>
-                l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent;
+                l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent >> word >> l.ownPeakKb >> word >>
+                l.heapAtPeakKb >> word >> l.picturesAtPeakKb >> word >> l.effectsAtPeakKb >> word >> l.peakIn;
             run.loops.push_back(l);
         } else if (word == "scene") {
             run.scenes.push_back(line.substr(6));
@@ -283,6 +320,18 @@ void report(const std::vector<Run>& runs) {
             peakAfter(1).c_str(), peakAfter(2).c_str(), peakAfter(4).c_str(), mb(first.rssKb), mb(last.rssKb), growth,
             mb(first.heapKb), mb(last.heapKb), last.textures, stars.c_str(), last.silent, last.sounds);
     }
+    // Each loop on its own: a peak that only the first loop reaches, or one that wanders from loop to loop.
+    say("\n| drawing | loop | its own peak MB | then: heap in use MB | pictures' pixels MB | decoded effects MB | reached in (A>B: the "
+        "fade from A to B) | RSS MB at its end |\n");
+    say("|---|---:|---:|---:|---:|---:|---|---:|\n");
+    for (const Run& r : runs)
+        for (std::size_t i = 0; i < r.loops.size(); ++i) {
+            const Run::Loop& l = r.loops[i];
+            char own[32] = "";
+            if (l.ownPeakKb > 0) std::snprintf(own, sizeof own, "%.1f", mb(l.ownPeakKb));
+            say("| %s | %zu | %s | %.1f | %.1f | %.1f | %s | %.1f |\n", r.drawing.c_str(), i + 1, own, mb(l.heapAtPeakKb),
+                mb(l.picturesAtPeakKb), mb(l.effectsAtPeakKb), l.peakIn.c_str(), mb(l.rssKb));
+        }
     for (const Run& r : runs) {
         say("\n%s: RSS %.1f MB once the main menu is up; %s\n\n", r.drawing.c_str(), mb(r.startKb), r.frames.c_str());
         say("| scene | visits | frames | longest frame ms | mean frame ms | RSS MB when left, loop 1 | last loop |\n");
