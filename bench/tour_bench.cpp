@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -85,6 +86,30 @@ Heap heapNow() {
     return {static_cast<long>((m.uordblks + m.hblkhd) / 1024), static_cast<long>((m.arena + m.hblkhd) / 1024)};
 }
 
+// Frame times counted in 10 µs steps, in memory of a fixed size: a list of every frame would grow
+// from loop to loop itself (140 kB a loop).
+class FrameCounts {
+public:
+    void add(double ms) {
+        const auto step = static_cast<std::size_t>(std::max(0.0, ms) * 100.0 + 0.5);
+        ++counts_[std::min(step, counts_.size() - 1)];
+        ++total_;
+    }
+    [[nodiscard]] std::size_t count() const { return total_; }
+    // The time below which that share of the frames lies (the last step holds all longer ones).
+    [[nodiscard]] double quantile(double share) const {
+        const auto rank = static_cast<std::size_t>(share * static_cast<double>(total_));
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < counts_.size(); ++i)
+            if ((seen += counts_[i]) > rank) return static_cast<double>(i) / 100.0;
+        return static_cast<double>(counts_.size() - 1) / 100.0;
+    }
+
+private:
+    std::vector<std::uint32_t> counts_ = std::vector<std::uint32_t>(20000);  // up to 200 ms
+    std::size_t total_ = 0;
+};
+
 // Starts the process's peak RSS (VmHWM) again from the RSS now, so that each loop's own peak shows
 // (the kernel's clear_refs; false where it cannot be written).
 bool restartPeak() {
@@ -142,7 +167,7 @@ int child(int argc, char** argv) {
 
         // Every frame is the window's whole frame, timed, and given to the scene running at its end.
         std::map<std::string, SceneFigures> scenes;
-        std::vector<double> frames;
+        FrameCounts frames;
         double longest = 0;
         std::string longestIn, current;
         int loopNow = 1;
@@ -179,7 +204,7 @@ int child(int argc, char** argv) {
             ++s.frames;
             s.sumMs += ms;
             s.longestMs = std::max(s.longestMs, ms);
-            frames.push_back(ms);
+            frames.add(ms);
             if (ms > longest) longest = ms, longestIn = name;
         };
 
@@ -223,8 +248,8 @@ int child(int argc, char** argv) {
             say("scene %s visits %ld frames %ld longest %.1f mean %.2f rss1 %ld rssN %ld\n", name.c_str(), s.visits, s.frames,
                 s.longestMs, s.sumMs / static_cast<double>(s.frames), s.firstRssKb, s.lastRssKb);
         }
-        const Summary all = summarize(frames);
-        say("frames %zu median %.2f p95 %.2f longest %.1f %s\n", all.count, all.median, all.p95, longest, longestIn.c_str());
+        say("frames %zu median %.2f p95 %.2f longest %.1f %s\n", frames.count(), frames.quantile(0.5), frames.quantile(0.95), longest,
+            longestIn.c_str());
         engine.scenes.shutdown();
         loop.reset();
         GameApplication::release();
