@@ -121,6 +121,7 @@ bool restartPeak() {
 
 // One game in a window: plays the loops and writes its figures as lines of words.
 int child(int argc, char** argv) {
+    const double started = now();  // moments are told from here, to be found in a heap recording (bench/heap_at.py)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() == 1) return 1;
     const std::string drawing = argv[2];
@@ -181,7 +182,8 @@ int child(int argc, char** argv) {
             ++scenes[current].visits;
         };
         // Each loop's own peak, and the scene and heap when it was reached.
-        long peak = peakResidentKb(), loopPeak = 0, heapAtPeak = 0, picturesAtPeak = 0, effectsAtPeak = 0;
+        long peak = peakResidentKb(), loopPeak = 0, heapAtPeak = 0, picturesAtPeak = 0, effectsAtPeak = 0, filesAtPeak = 0;
+        double peakAt = 0;
         std::string peakIn = "(none)";
         const auto notePeak = [&](long hwm, std::string where) {
             loopPeak = hwm;
@@ -189,6 +191,8 @@ int child(int argc, char** argv) {
             heapAtPeak = heapNow().inUseKb;
             picturesAtPeak = static_cast<long>(engine.textures.pictureBytes() / 1024);
             effectsAtPeak = mixer ? static_cast<long>(mixer->effectBytes() / 1024) : 0;
+            filesAtPeak = fileResidentKb();
+            peakAt = now() - started;
         };
         const bool peakPerLoop = restartPeak();
         const auto windowFrame = loop->frameHook();
@@ -237,10 +241,10 @@ int child(int argc, char** argv) {
             const Heap heap = heapNow();
             peak = std::max(peak, peakResidentKb());
             say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld own %ld "
-                "heapAtPeak %ld pictures %ld effects %ld in %s\n",
+                "heapAtPeak %ld pictures %ld effects %ld files %ld filesEnd %ld in %s peakAt %.2f endAt %.2f\n",
                 loopNow, peak, residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(), engine.textures.pictureBytes() / 1024,
                 earned, smoke ? 0 : played, sounds, silent, peakPerLoop ? peakResidentKb() : 0L, heapAtPeak, picturesAtPeak, effectsAtPeak,
-                peakIn.c_str());
+                filesAtPeak, fileResidentKb(), peakIn.c_str(), peakAt, now() - started);
         }
         leave("(end)");
         for (const auto& [name, s] : scenes) {
@@ -264,8 +268,9 @@ struct Run {
     long startKb = 0;
     struct Loop {
         long peakKb, rssKb, heapKb, heldKb, textures, picturesKb, stars, of, sounds, silent;
-        long ownPeakKb, heapAtPeakKb, picturesAtPeakKb, effectsAtPeakKb;  // the loop's own peak (0: not known), and then: the
-                                                                          // heap in use, the pictures' pixels, the effects
+        // The loop's own peak (0: not known), and then: the heap in use, the pictures' pixels, the
+        // decoded effects, the pages of files (the libraries' code); those pages at the loop's end.
+        long ownPeakKb, heapAtPeakKb, picturesAtPeakKb, effectsAtPeakKb, filesAtPeakKb, filesKb;
         std::string peakIn;            // the scene then ("A>B": the fade from A to B)
     };
     std::vector<Loop> loops;
@@ -303,7 +308,8 @@ Run measure(const std::string& drawing, int loops, const std::string& scripts, b
             int n = 0;
             w >> n >> word >> l.peakKb >> word >> l.rssKb >> word >> l.heapKb >> word >> l.heldKb >> word >> l.textures >> word >>
                 l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent >> word >> l.ownPeakKb >> word >>
-                l.heapAtPeakKb >> word >> l.picturesAtPeakKb >> word >> l.effectsAtPeakKb >> word >> l.peakIn;
+                l.heapAtPeakKb >> word >> l.picturesAtPeakKb >> word >> l.effectsAtPeakKb >> word >>
+                l.filesAtPeakKb >> word >> l.filesKb >> word >> l.peakIn;
             run.loops.push_back(l);
         } else if (word == "scene") {
             run.scenes.push_back(line.substr(6));
@@ -346,16 +352,16 @@ void report(const std::vector<Run>& runs) {
             mb(first.heapKb), mb(last.heapKb), last.textures, stars.c_str(), last.silent, last.sounds);
     }
     // Each loop on its own: a peak that only the first loop reaches, or one that wanders from loop to loop.
-    say("\n| drawing | loop | its own peak MB | then: heap in use MB | pictures' pixels MB | decoded effects MB | reached in (A>B: the "
-        "fade from A to B) | RSS MB at its end |\n");
-    say("|---|---:|---:|---:|---:|---:|---|---:|\n");
+    say("\n| drawing | loop | its own peak MB | then: heap in use MB | pictures' pixels MB | decoded effects MB | pages of files "
+        "(libraries) MB | reached in (A>B: the fade from A to B) | RSS MB at its end | pages of files then |\n");
+    say("|---|---:|---:|---:|---:|---:|---:|---|---:|---:|\n");
     for (const Run& r : runs)
         for (std::size_t i = 0; i < r.loops.size(); ++i) {
             const Run::Loop& l = r.loops[i];
             char own[32] = "";
             if (l.ownPeakKb > 0) std::snprintf(own, sizeof own, "%.1f", mb(l.ownPeakKb));
-            say("| %s | %zu | %s | %.1f | %.1f | %.1f | %s | %.1f |\n", r.drawing.c_str(), i + 1, own, mb(l.heapAtPeakKb),
-                mb(l.picturesAtPeakKb), mb(l.effectsAtPeakKb), l.peakIn.c_str(), mb(l.rssKb));
+            say("| %s | %zu | %s | %.1f | %.1f | %.1f | %.1f | %s | %.1f | %.1f |\n", r.drawing.c_str(), i + 1, own, mb(l.heapAtPeakKb),
+                mb(l.picturesAtPeakKb), mb(l.effectsAtPeakKb), mb(l.filesAtPeakKb), l.peakIn.c_str(), mb(l.rssKb), mb(l.filesKb));
         }
     for (const Run& r : runs) {
         say("\n%s: RSS %.1f MB once the main menu is up; %s\n\n", r.drawing.c_str(), mb(r.startKb), r.frames.c_str());
