@@ -60,6 +60,7 @@ long statusField(const char* key) {
 
 long residentKb() { return statusField("VmRSS:"); }
 long peakResidentKb() { return statusField("VmHWM:"); }
+long fileResidentKb() { return statusField("RssFile:"); }
 
 Summary summarize(std::vector<double> v) {
     Summary s;

@@ -29,6 +29,8 @@ namespace bench {
 // Resident set size now and its peak so far, in KiB (from /proc/self/status).
 [[nodiscard]] long residentKb();
 [[nodiscard]] long peakResidentKb();
+// The part of the RSS that maps files (the libraries' code and data), in KiB.
+[[nodiscard]] long fileResidentKb();
 
 struct Summary {
     double median = 0, mean = 0, p95 = 0, max = 0;

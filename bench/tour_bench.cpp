@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,11 +70,12 @@ struct SceneFigures {
     long firstRssKb = 0, lastRssKb = 0;  // when it was left in the first and in the last loop
 };
 
-std::string runningSceneName(eng::Engine& engine) {
-    const auto* scene = dynamic_cast<const eng::Scene*>(engine.scenes.runningScene());
+std::string runningSceneNameOf(const eng::Node* node) {
+    const auto* scene = dynamic_cast<const eng::Scene*>(node);
     const eng::Node* layer = scene ? scene->mainLayer() : nullptr;
     return layer ? layer->name() : std::string("(none)");
 }
+std::string runningSceneName(eng::Engine& engine) { return runningSceneNameOf(engine.scenes.runningScene()); }
 
 // Heap bytes malloc hands out now, and what it holds from the system (in use or free).
 struct Heap {
@@ -84,8 +86,42 @@ Heap heapNow() {
     return {static_cast<long>((m.uordblks + m.hblkhd) / 1024), static_cast<long>((m.arena + m.hblkhd) / 1024)};
 }
 
+// Frame times counted in 10 µs steps, in memory of a fixed size: a list of every frame would grow
+// from loop to loop itself (140 kB a loop).
+class FrameCounts {
+public:
+    void add(double ms) {
+        const auto step = static_cast<std::size_t>(std::max(0.0, ms) * 100.0 + 0.5);
+        ++counts_[std::min(step, counts_.size() - 1)];
+        ++total_;
+    }
+    [[nodiscard]] std::size_t count() const { return total_; }
+    // The time below which that share of the frames lies (the last step holds all longer ones).
+    [[nodiscard]] double quantile(double share) const {
+        const auto rank = static_cast<std::size_t>(share * static_cast<double>(total_));
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < counts_.size(); ++i)
+            if ((seen += counts_[i]) > rank) return static_cast<double>(i) / 100.0;
+        return static_cast<double>(counts_.size() - 1) / 100.0;
+    }
+
+private:
+    std::vector<std::uint32_t> counts_ = std::vector<std::uint32_t>(20000);  // up to 200 ms
+    std::size_t total_ = 0;
+};
+
+// Starts the process's peak RSS (VmHWM) again from the RSS now, so that each loop's own peak shows
+// (the kernel's clear_refs; false where it cannot be written).
+bool restartPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
 // One game in a window: plays the loops and writes its figures as lines of words.
 int child(int argc, char** argv) {
+    const double started = now();  // moments are told from here, to be found in a heap recording (bench/heap_at.py)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() == 1) return 1;
     const std::string drawing = argv[2];
@@ -104,7 +140,12 @@ int child(int argc, char** argv) {
         eng::Engine engine;
         engine.files.setRoot(packDir());
         engine.random.seed(1);
-        if (audio) engine.setAudio(std::make_unique<plat::MixerAudio>(engine));
+        plat::MixerAudio* mixer = nullptr;
+        if (audio) {
+            auto a = std::make_unique<plat::MixerAudio>(engine);
+            mixer = a.get();
+            engine.setAudio(std::move(a));
+        }
         GameApplication* app = GameApplication::startHook();
         const GlContextRequest gl = app->glContextRequest();
         window.gl = {gl.red, gl.green, gl.blue, gl.alpha, gl.depth, gl.stencil, gl.samples};
@@ -127,7 +168,7 @@ int child(int argc, char** argv) {
 
         // Every frame is the window's whole frame, timed, and given to the scene running at its end.
         std::map<std::string, SceneFigures> scenes;
-        std::vector<double> frames;
+        FrameCounts frames;
         double longest = 0;
         std::string longestIn, current;
         int loopNow = 1;
@@ -140,23 +181,41 @@ int child(int argc, char** argv) {
             current = next;
             ++scenes[current].visits;
         };
+        // Each loop's own peak, and the scene and heap when it was reached.
+        long peak = peakResidentKb(), loopPeak = 0, heapAtPeak = 0, picturesAtPeak = 0, effectsAtPeak = 0, filesAtPeak = 0;
+        double peakAt = 0;
+        std::string peakIn = "(none)";
+        const auto notePeak = [&](long hwm, std::string where) {
+            loopPeak = hwm;
+            peakIn = std::move(where);
+            heapAtPeak = heapNow().inUseKb;
+            picturesAtPeak = static_cast<long>(engine.textures.pictureBytes() / 1024);
+            effectsAtPeak = mixer ? static_cast<long>(mixer->effectBytes() / 1024) : 0;
+            filesAtPeak = fileResidentKb();
+            peakAt = now() - started;
+        };
+        const bool peakPerLoop = restartPeak();
         const auto windowFrame = loop->frameHook();
         const auto timedFrame = [&] {
             const double t0 = now();
             windowFrame();
             const double ms = (now() - t0) * 1e3;
             const std::string name = runningSceneName(engine);
+            if (const long hwm = peakResidentKb(); hwm > loopPeak)
+                notePeak(hwm, engine.scenes.inTransition() ? name + ">" + runningSceneNameOf(engine.scenes.activeScene()) : name);
             leave(name);
             SceneFigures& s = scenes[name];
             ++s.frames;
             s.sumMs += ms;
             s.longestMs = std::max(s.longestMs, ms);
-            frames.push_back(ms);
+            frames.add(ms);
             if (ms > longest) longest = ms, longestIn = name;
         };
 
         for (; loopNow <= loops; ++loopNow) {
             int earned = 0, played = 0;
+            if (peakPerLoop && loopNow > 1) restartPeak();
+            notePeak(peakResidentKb(), runningSceneName(engine));
             for (const Play& p : kPlays) {
                 if (smoke && &p != &kPlays[0]) break;
                 const std::string file = (scripts / p.script).string();
@@ -180,9 +239,12 @@ int child(int argc, char** argv) {
                 for (int f = 0; f < 30; ++f) timedFrame();
             }
             const Heap heap = heapNow();
-            say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld\n", loopNow,
-                peakResidentKb(), residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(),
-                engine.textures.pictureBytes() / 1024, earned, smoke ? 0 : played, sounds, silent);
+            peak = std::max(peak, peakResidentKb());
+            say("loop %d peak %ld rss %ld heap %ld held %ld textures %d pictures %zu stars %d of %d sounds %ld silent %ld own %ld "
+                "heapAtPeak %ld pictures %ld effects %ld files %ld filesEnd %ld in %s peakAt %.2f endAt %.2f\n",
+                loopNow, peak, residentKb(), heap.inUseKb, heap.heldKb, plat::liveTextureCount(), engine.textures.pictureBytes() / 1024,
+                earned, smoke ? 0 : played, sounds, silent, peakPerLoop ? peakResidentKb() : 0L, heapAtPeak, picturesAtPeak, effectsAtPeak,
+                filesAtPeak, fileResidentKb(), peakIn.c_str(), peakAt, now() - started);
         }
         leave("(end)");
         for (const auto& [name, s] : scenes) {
@@ -190,8 +252,8 @@ int child(int argc, char** argv) {
             say("scene %s visits %ld frames %ld longest %.1f mean %.2f rss1 %ld rssN %ld\n", name.c_str(), s.visits, s.frames,
                 s.longestMs, s.sumMs / static_cast<double>(s.frames), s.firstRssKb, s.lastRssKb);
         }
-        const Summary all = summarize(frames);
-        say("frames %zu median %.2f p95 %.2f longest %.1f %s\n", all.count, all.median, all.p95, longest, longestIn.c_str());
+        say("frames %zu median %.2f p95 %.2f longest %.1f %s\n", frames.count(), frames.quantile(0.5), frames.quantile(0.95), longest,
+            longestIn.c_str());
         engine.scenes.shutdown();
         loop.reset();
         GameApplication::release();
@@ -206,6 +268,10 @@ struct Run {
     long startKb = 0;
     struct Loop {
         long peakKb, rssKb, heapKb, heldKb, textures, picturesKb, stars, of, sounds, silent;
+        // The loop's own peak (0: not known), and then: the heap in use, the pictures' pixels, the
+        // decoded effects, the pages of files (the libraries' code); those pages at the loop's end.
+        long ownPeakKb, heapAtPeakKb, picturesAtPeakKb, effectsAtPeakKb, filesAtPeakKb, filesKb;
+        std::string peakIn;            // the scene then ("A>B": the fade from A to B)
     };
     std::vector<Loop> loops;
     std::vector<std::string> scenes, failures;
@@ -241,7 +307,9 @@ Run measure(const std::string& drawing, int loops, const std::string& scripts, b
             Run::Loop l{};
             int n = 0;
             w >> n >> word >> l.peakKb >> word >> l.rssKb >> word >> l.heapKb >> word >> l.heldKb >> word >> l.textures >> word >>
-                l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent;
+                l.picturesKb >> word >> l.stars >> word >> l.of >> word >> l.sounds >> word >> l.silent >> word >> l.ownPeakKb >> word >>
+                l.heapAtPeakKb >> word >> l.picturesAtPeakKb >> word >> l.effectsAtPeakKb >> word >>
+                l.filesAtPeakKb >> word >> l.filesKb >> word >> l.peakIn;
             run.loops.push_back(l);
         } else if (word == "scene") {
             run.scenes.push_back(line.substr(6));
@@ -283,6 +351,18 @@ void report(const std::vector<Run>& runs) {
             peakAfter(1).c_str(), peakAfter(2).c_str(), peakAfter(4).c_str(), mb(first.rssKb), mb(last.rssKb), growth,
             mb(first.heapKb), mb(last.heapKb), last.textures, stars.c_str(), last.silent, last.sounds);
     }
+    // Each loop on its own: a peak that only the first loop reaches, or one that wanders from loop to loop.
+    say("\n| drawing | loop | its own peak MB | then: heap in use MB | pictures' pixels MB | decoded effects MB | pages of files "
+        "(libraries) MB | reached in (A>B: the fade from A to B) | RSS MB at its end | pages of files then |\n");
+    say("|---|---:|---:|---:|---:|---:|---:|---|---:|---:|\n");
+    for (const Run& r : runs)
+        for (std::size_t i = 0; i < r.loops.size(); ++i) {
+            const Run::Loop& l = r.loops[i];
+            char own[32] = "";
+            if (l.ownPeakKb > 0) std::snprintf(own, sizeof own, "%.1f", mb(l.ownPeakKb));
+            say("| %s | %zu | %s | %.1f | %.1f | %.1f | %.1f | %s | %.1f | %.1f |\n", r.drawing.c_str(), i + 1, own, mb(l.heapAtPeakKb),
+                mb(l.picturesAtPeakKb), mb(l.effectsAtPeakKb), mb(l.filesAtPeakKb), l.peakIn.c_str(), mb(l.rssKb), mb(l.filesKb));
+        }
     for (const Run& r : runs) {
         say("\n%s: RSS %.1f MB once the main menu is up; %s\n\n", r.drawing.c_str(), mb(r.startKb), r.frames.c_str());
         say("| scene | visits | frames | longest frame ms | mean frame ms | RSS MB when left, loop 1 | last loop |\n");

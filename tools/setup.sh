@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Usage: tools/setup.sh GROUP...   (groups of tools/debian-packages.txt: build run test package)
+# Usage: tools/setup.sh GROUP...   (groups of tools/debian-packages.txt: build run test package bench web web-npm)
 # Installs the Debian packages of those groups that are missing. As root it runs apt-get
 # itself; otherwise it prints the exact command to run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ $# -eq 0 ]; then
-  echo "usage: $0 GROUP... (build run test package)" >&2
+  echo "usage: $0 GROUP... (build run test package bench web web-npm)" >&2
   exit 2
 fi
 mapfile -t wanted < <(awk -v groups=" $* " '

@@ -218,8 +218,7 @@ void GlRenderer::render(const eng::DrawList& list, int viewportWidth, int viewpo
     glViewport(0, 0, viewportWidth, viewportHeight);
     if (kept && targetSupported_) updateBackdrop(commands);
     frame_.classify(commands);
-    drawTarget_ = offscreen ? framebuffer_ : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? framebuffer_ : 0);
     prepareDrawing();
     if (full) {
         glDisable(GL_SCISSOR_TEST);
@@ -380,6 +379,10 @@ void GlRenderer::makeBackdrop(const std::vector<eng::DrawCommand>& list, std::si
     prepareDrawing();
     drawPass(leading, nullptr);
     finishDrawing();
+    // Finished before the frame's own drawing starts: otherwise llvmpipe's worker threads would
+    // still draw this batch while the frame is put in a second one, kept afterwards with the
+    // pictures it drew until two are at work again (pictures let go long before stayed so).
+    glFinish();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     backdrop_.made(list, count, frame_.drawnWithNow());  // from now on the backdrop is in use
 }
@@ -393,18 +396,13 @@ void GlRenderer::dropBackdrop() {
     backdropFramebuffer_ = backdropTexture_ = 0;
 }
 
-// Copies the backdrop into the rectangle (or the whole frame), texel for pixel. The whole frame
-// goes by one framebuffer blit, cheaper there; a rectangle is drawn as an opaque quad, which the
-// rasteriser takes like any other (a blit per rectangle would wait for the drawing before it).
+// Copies the backdrop into the rectangle (or the whole frame), texel for pixel, as an opaque
+// quad, which the rasteriser takes like any other, so that a frame stays one batch of drawing.
+// Not by a framebuffer blit: llvmpipe blits into the window's buffer by switching targets, which
+// splits the frame into batches that run at once, and a batch it ran beside another keeps what it
+// drew (pictures let go since, its vertices) until it next needs that many at once.
 void GlRenderer::copyBackdrop(const PixelRect* rect) {
-    if (!rect) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, backdropFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawTarget_);
-        glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, viewWidth_, viewHeight_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
-        return;
-    }
-    const PixelRect r = *rect;
+    const PixelRect r = rect ? *rect : PixelRect{0, 0, viewWidth_, viewHeight_};
     const float sx = static_cast<float>(viewWidth_) / design_.width, sy = static_cast<float>(viewHeight_) / design_.height;
     const float w = static_cast<float>(viewWidth_), h = static_cast<float>(viewHeight_);
     const auto corner = [&](int x, int y) {

@@ -42,6 +42,9 @@ namespace plat {
 //   rectangle copies it (texel for pixel, the same picture) in their place, so the pictures
 //   under an animation are not blended again every frame. Any change among them drops it, and
 //   so does a burst of new textures (a scene loading), to free its memory then.
+// - A frame is drawn into its target in one go: a new backdrop is finished before it, and a
+//   whole frame copies the backdrop as a quad, not by a blit. A rasteriser that draws on threads
+//   while it is fed (llvmpipe) otherwise keeps a second batch aside, with the textures it sampled.
 // - Quads that draw nothing (fully transparent, outside the viewport or the redrawn rectangle,
 //   or under a later opaque quad) are skipped; opaque quads are drawn without blending; quads
 //   whose texels lie one to one on the pixel grid are sampled nearest (the same picture, cheaper).
@@ -130,7 +133,6 @@ private:
     bool fullRedraw_ = false;
     std::uint32_t framebuffer_ = 0, colorBuffer_ = 0, depthStencilBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
-    std::uint32_t drawTarget_ = 0;  // the framebuffer this frame is drawn into
 
     // The backdrop: the first commands of the list (backdrop_.commands()) drawn alone, over the
     // clear colour, kept in a framebuffer of its own while they stay the same.
