@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/Node.h"
 
@@ -46,6 +47,11 @@ double Sight::reach() const {
     const double dx = std::max(std::abs(box.minX() - ax), std::abs(box.maxX() - ax));
     const double dy = std::max(std::abs(box.minY() - ay), std::abs(box.maxY() - ay));
     return std::hypot(dx, dy);
+}
+
+double Sight::turned(double degrees) const {
+    const double scale = node ? std::max(std::abs(node->scaleX()), std::abs(node->scaleY())) : 1.0;
+    return std::abs(degrees) * std::numbers::pi / 180.0 * reach() * scale;
 }
 
 Sight Sight::of(const Node& other) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 
 namespace eng {
@@ -23,6 +24,10 @@ struct Sight {
     // How far the node's drawing (its content and its children's) reaches from its anchor, in
     // its own units: what a resize or a turn moves.
     [[nodiscard]] double reach() const;
+    // How far, in the parent's units, the drawing's farthest point moves when the node's scale
+    // changes by `change`, or when it turns by `degrees`.
+    [[nodiscard]] double resized(double change) const { return std::abs(change) * reach(); }
+    [[nodiscard]] double turned(double degrees) const;
     // The sight of another node of the same scene (a timeline moves several).
     [[nodiscard]] Sight of(const Node& other) const;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/Node.h"
 
@@ -28,7 +27,6 @@ double evenBehind(const TimedAction& a, double t, double units, const Sight& sig
 }
 
 double distance(Vec2 a, Vec2 b) { return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y); }
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // Seconds from `t` (ahead, or back when `back`) until a byte going evenly from `a` to `b` over
 // the action shows another value than at `t` (the values are rounded to the nearest).
@@ -79,34 +77,21 @@ void ScaleTo::start(Node* target) {
 }
 void ScaleTo::update(double p) { target_->setScale(lerp(fromX_, toX_, p), lerp(fromY_, toY_, p)); }
 
-// The drawing's farthest point moves by the change of scale times its reach.
-double ScaleTo::quietAt(double t, const Sight& s) const {
-    return evenAhead(*this, t, std::max(std::abs(toX_ - fromX_), std::abs(toY_ - fromY_)) * s.reach(), s);
-}
-double ScaleTo::quietBefore(double t, const Sight& s) const {
-    return evenBehind(*this, t, std::max(std::abs(toX_ - fromX_), std::abs(toY_ - fromY_)) * s.reach(), s);
-}
-
-namespace {
-// How far a turn by `degrees` moves the farthest point of the node's drawing.
-double turnLength(float degrees, const Sight& s) {
-    const Node* n = s.node;
-    const double scale = n ? std::max(std::abs(n->scaleX()), std::abs(n->scaleY())) : 1.0;
-    return std::abs(degrees) * kRadiansPerDegree * s.reach() * scale;
-}
-}  // namespace
+double ScaleTo::resizedBy(const Sight& s) const { return s.resized(std::max(std::abs(toX_ - fromX_), std::abs(toY_ - fromY_))); }
+double ScaleTo::quietAt(double t, const Sight& s) const { return evenAhead(*this, t, resizedBy(s), s); }
+double ScaleTo::quietBefore(double t, const Sight& s) const { return evenBehind(*this, t, resizedBy(s), s); }
 
 void RotateBy::start(Node* target) { TimedAction::start(target); from_ = target->rotation(); }
 void RotateBy::update(double p) { target_->setRotation(static_cast<float>(from_ + by_ * p)); }
 
-double RotateBy::quietAt(double t, const Sight& s) const { return evenAhead(*this, t, turnLength(by_, s), s); }
-double RotateBy::quietBefore(double t, const Sight& s) const { return evenBehind(*this, t, turnLength(by_, s), s); }
+double RotateBy::quietAt(double t, const Sight& s) const { return evenAhead(*this, t, s.turned(by_), s); }
+double RotateBy::quietBefore(double t, const Sight& s) const { return evenBehind(*this, t, s.turned(by_), s); }
 
 void RotateTo::start(Node* target) { TimedAction::start(target); from_ = target->rotation(); }
 void RotateTo::update(double p) { target_->setRotation(lerp(from_, to_, p)); }
 
-double RotateTo::quietAt(double t, const Sight& s) const { return evenAhead(*this, t, turnLength(to_ - from_, s), s); }
-double RotateTo::quietBefore(double t, const Sight& s) const { return evenBehind(*this, t, turnLength(to_ - from_, s), s); }
+double RotateTo::quietAt(double t, const Sight& s) const { return evenAhead(*this, t, s.turned(to_ - from_), s); }
+double RotateTo::quietBefore(double t, const Sight& s) const { return evenBehind(*this, t, s.turned(to_ - from_), s); }
 
 void FadeTo::start(Node* target) { TimedAction::start(target); from_ = target->opacity(); }
 void FadeTo::update(double p) { target_->setOpacity(lerpByte(from_, to_, p)); }
@@ -119,13 +104,11 @@ void TintTo::update(double p) {
     target_->setColor({lerpByte(from_.r, to_.r, p), lerpByte(from_.g, to_.g, p), lerpByte(from_.b, to_.b, p)});
 }
 
-double TintTo::quietAt(double t, const Sight&) const {
-    return std::min({byteSteady(*this, t, from_.r, to_.r, false), byteSteady(*this, t, from_.g, to_.g, false),
-                     byteSteady(*this, t, from_.b, to_.b, false)});
+double TintTo::steady(double t, bool back) const {
+    return std::min({byteSteady(*this, t, from_.r, to_.r, back), byteSteady(*this, t, from_.g, to_.g, back),
+                     byteSteady(*this, t, from_.b, to_.b, back)});
 }
-double TintTo::quietBefore(double t, const Sight&) const {
-    return std::min({byteSteady(*this, t, from_.r, to_.r, true), byteSteady(*this, t, from_.g, to_.g, true),
-                     byteSteady(*this, t, from_.b, to_.b, true)});
-}
+double TintTo::quietAt(double t, const Sight&) const { return steady(t, false); }
+double TintTo::quietBefore(double t, const Sight&) const { return steady(t, true); }
 
 }  // namespace eng

@@ -51,6 +51,8 @@ public:
     [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
+    // How far the change of scale moves the drawing's farthest point.
+    [[nodiscard]] double resizedBy(const Sight& s) const;
     float fromX_ = 1, fromY_ = 1, toX_, toY_;
 };
 
@@ -100,6 +102,8 @@ public:
     [[nodiscard]] double quietBefore(double t, const Sight& sight) const override;
     [[nodiscard]] bool onlyLooks() const override { return true; }
 private:
+    // Seconds from `t` (ahead, or back) while no channel leaves its step.
+    [[nodiscard]] double steady(double t, bool back) const;
     Color3 from_, to_;
 };
 

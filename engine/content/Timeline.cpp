@@ -77,12 +77,8 @@ bool showsChange(const TimelineData::Track& track, const TrackValue& a, const Tr
     const double pixels = sight.pixelsPerUnit;
     switch (track.property) {
         case P::Position: return std::hypot(b.x - a.x, b.y - a.y) * pixels >= Sight::kPixel;
-        case P::Scale: return std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) * sight.reach() * pixels >= Sight::kPixel;
-        case P::Rotation: {
-            const Node* n = sight.node;
-            const double scale = n ? std::max(std::abs(n->scaleX()), std::abs(n->scaleY())) : 1.0;
-            return std::abs(b.x - a.x) * std::numbers::pi / 180 * sight.reach() * scale * pixels >= Sight::kPixel;
-        }
+        case P::Scale: return sight.resized(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y))) * pixels >= Sight::kPixel;
+        case P::Rotation: return sight.turned(b.x - a.x) * pixels >= Sight::kPixel;
         case P::Opacity: return opacityOf(a.x) != opacityOf(b.x);
         case P::Visible: return a.key->on != b.key->on;
         case P::Image: return a.key->image != b.key->image;

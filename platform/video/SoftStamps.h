@@ -17,9 +17,9 @@ namespace plat {
 //
 // A quad qualifies by itself alone, whatever else the list holds: a textured, turned quad of one
 // colour showing its whole texture, whose texels in use lie two texels or more inside its edges,
-// at most kMaxSide pixels across, not clipped, whose centre lies on the pixel grid. Its stamp is that of its corners moved to a grid of 1/kGrid pixel (by
-// 1/(2·kGrid) at most), the same for every quad of that shape, so a frame drawn in pieces or
-// whole gives the same bytes. Stamps are kept from frame to frame while their texture keeps its
+// at most kMaxSide pixels across, not clipped, whose centre lies on the pixel grid. Its stamp is
+// that of its corners moved to a grid of 1/kGrid pixel (by 1/(2·kGrid) at most), the same for
+// every quad of that shape, so a frame drawn in pieces or whole gives the same bytes. Stamps are kept from frame to frame while their texture keeps its
 // pixels, at most kMaxStamps of them.
 //
 // Main (rendering) thread: plan() before the frame is drawn; of() may then be read from the
